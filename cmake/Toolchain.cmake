@@ -1,0 +1,13 @@
+# Compiler cache and sanitizer switches shared by every target.
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+    set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()
+
+set(QUILLET_SANITIZE "" CACHE STRING "Sanitizer to build with: thread, address or empty")
+if(QUILLET_SANITIZE)
+    add_compile_options(-fsanitize=${QUILLET_SANITIZE} -fno-omit-frame-pointer -g)
+    add_link_options(-fsanitize=${QUILLET_SANITIZE})
+endif()

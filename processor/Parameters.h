@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+namespace ql
+{
+// The index order of every 20-float EQ array in the system.
+inline constexpr std::array<const char*, 20> kEqIds {
+    "eq_on", "lc_on", "lc_freq", "lc_slope", "ls_freq", "ls_gain", "b1_freq",
+    "b1_gain", "b1_q", "b2_freq", "b2_gain", "b2_q", "b3_freq", "b3_gain",
+    "b3_q", "hs_freq", "hs_gain", "hc_on", "hc_freq", "hc_slope"
+};
+
+// The 33 parameter ids in the processor's parameter order.
+inline constexpr std::array<const char*, 33> kParamIds {
+    "rank", "depth", "sensitivity", "speed", "focus", "low", "high", "style",
+    "listen", "mix", "output", "gain_match",
+    "eq_on", "lc_on", "lc_freq", "lc_slope", "ls_freq", "ls_gain", "b1_freq",
+    "b1_gain", "b1_q", "b2_freq", "b2_gain", "b2_q", "b3_freq", "b3_gain",
+    "b3_q", "hs_freq", "hs_gain", "hc_on", "hc_freq", "hc_slope",
+    "compare"
+};
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+// What the host and the controls show for a parameter's plain value.
+juce::String percentText (float value);
+juce::String hzText (float value);
+juce::String depthText (float value);
+juce::String speedText (float value);
+juce::String focusText (float value);
+juce::String styleText (float value);
+juce::String outputText (float value);
+juce::String gainText (float value);
+juce::String qText (float value);
+} // namespace ql

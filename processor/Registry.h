@@ -1,0 +1,95 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace ql
+{
+constexpr int kNumSlots = 64;
+constexpr int kNumBands = 24;
+constexpr int kEqSize = 20;
+
+// A copy counts as playing while its last block is younger than this.
+constexpr double kPlayingWindowMs = 300.0;
+
+// The EQ parameters' defaults, in kEqIds order.
+constexpr std::array<float, kEqSize> kEqDefaults { 1.0f, 0.0f, 80.0f, 0.0f, 120.0f, 0.0f,
+                                                   300.0f, 0.0f, 1.0f, 1000.0f, 0.0f, 1.0f,
+                                                   4000.0f, 0.0f, 1.0f, 8000.0f, 0.0f,
+                                                   0.0f, 18000.0f, 0.0f };
+
+template <typename T, size_t N>
+using AtomicArray = std::array<std::atomic<T>, N>;
+
+// One copy's public record. Every field but the name is an atomic, so any
+// thread may read any slot without a lock; only the owner publishes.
+struct Slot
+{
+    std::atomic<int32_t> used { 0 };
+    std::atomic<int32_t> rank { 4 };
+    std::atomic<double> lastActiveMs { 0.0 };
+    std::atomic<float> levelDb { -100.0f };
+    std::atomic<float> cutDb { 0.0f };
+    AtomicArray<float, kNumBands> fastBandsDb;
+    juce::SpinLock nameLock;
+    juce::String name;
+    std::atomic<int32_t> joinNumber { 0 };
+    std::atomic<int64_t> uid { 0 };
+    AtomicArray<float, kNumBands> slowBandsDb;
+    AtomicArray<float, kEqSize> publishedEq;
+    AtomicArray<float, kEqSize> requestedEq;
+    AtomicArray<int32_t, kEqSize> eqRequestFlags;
+    std::atomic<int32_t> targetCount { 0 };
+    std::atomic<int32_t> off { 0 };
+    std::atomic<int32_t> requestedRank { 0 };
+
+    Slot() noexcept
+    {
+        fill (fastBandsDb, -120.0f);
+        fill (slowBandsDb, -120.0f);
+        fill (publishedEq, 0.0f);
+        fill (requestedEq, 0.0f);
+        fill (eqRequestFlags, 0);
+    }
+
+    template <typename T, size_t N>
+    static void fill (AtomicArray<T, N>& array, T value) noexcept
+    {
+        for (auto& a : array)
+            a.store (value);
+    }
+};
+
+// The in-process registry shared by every copy, reached through
+// juce::SharedResourcePointer<ql::Network>: created by the first copy,
+// destroyed with the last.
+struct Network
+{
+    std::atomic<int32_t> allDry { 0 };
+    std::atomic<int32_t> soloSlot { -1 };
+    std::array<Slot, kNumSlots> slots;
+    std::atomic<int32_t> joinCounter { 0 };
+};
+
+// The one liveness rule every reader applies.
+inline bool isPlaying (const Slot& slot, double nowMs) noexcept
+{
+    return slot.used.load() != 0 && (nowMs - slot.lastActiveMs.load()) < kPlayingWindowMs;
+}
+
+// Claims the lowest free slot; returns its index, or -1 when all are taken.
+int claimSlot (Network& network);
+
+// Gives up the solo if this slot holds it, then frees the slot.
+void releaseSlot (Network& network, int slotIndex);
+
+// The shown rank of another copy: a pending request wins over the published rank.
+inline int shownRankOf (const Slot& slot) noexcept
+{
+    const auto requested = slot.requestedRank.load();
+    return requested >= 1 ? requested : slot.rank.load();
+}
+} // namespace ql
