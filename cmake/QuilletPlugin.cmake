@@ -44,7 +44,6 @@ target_link_libraries(Quillet
         juce::juce_gui_basics
     PUBLIC
         juce::juce_recommended_config_flags
-        juce::juce_recommended_lto_flags
         juce::juce_recommended_warning_flags)
 
 target_include_directories(Quillet PUBLIC ${CMAKE_SOURCE_DIR})
