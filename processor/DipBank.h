@@ -6,9 +6,20 @@
 
 namespace ql
 {
-// The 24 dynamic peaking cuts, one per band, run in cascade on both channels.
+constexpr int kPieceLength = 32;
+
+// The 24 dynamic peaking cuts, one per band, in cascade on both channels.
+//
+// Each 32-sample piece gets its own designs. The designs of up to
+// kPiecesPerRun consecutive pieces are planned first and then run together:
+// the dips form a pipeline in which dip j works on sample n while dip j + 1
+// works on sample n - 1, so every dip's recursion runs side by side instead of
+// one after the other. Each dip still sees exactly the float samples the one
+// before it wrote, so the result is that of running the dips one by one.
 struct DipBank
 {
+    static constexpr int kPiecesPerRun = 8;
+
     std::array<Biquad, kNumBands> filters {};
     double state[2][kNumBands][2] {}; // [channel][band][z1, z2]
     BandValues applied {};            // depth designed this piece, dB
@@ -20,8 +31,16 @@ struct DipBank
     void design (const BandValues& depthDb, const std::array<cookbook::Angle, kNumBands>& angles,
                  double q) noexcept;
 
-    // Runs the active dips in cascade over both channels, each in place; a
-    // bypassed dip has its states cleared.
-    void run (float* left, float* right, int length) noexcept;
+    // Keeps this piece's designs for `runPlanned`; piece 0..kPiecesPerRun-1 of the run.
+    void plan (int piece) noexcept;
+
+    // Runs the planned pieces over `length` samples (32 per piece, the last
+    // one may be shorter). A dip below 0.02 dB in a piece passes that piece
+    // untouched and starts it with cleared states.
+    void runPlanned (float* left, float* right, int length) noexcept;
+
+private:
+    std::array<Biquad, kNumBands> planned[kPiecesPerRun] {};
+    bool plannedActive[kPiecesPerRun][kNumBands] {};
 };
 } // namespace ql

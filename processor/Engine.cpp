@@ -4,8 +4,6 @@
 
 namespace
 {
-constexpr int kPieceLength = 32;
-
 float peakDb (float peak) noexcept
 {
     return peak > 0.0f ? juce::jmax (20.0f * std::log10 (peak), -100.0f) : -100.0f;
@@ -88,8 +86,16 @@ void PriorityProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     runEqStage (params.eq, n);
 
-    for (int start = 0; start < n; start += kPieceLength)
-        runPiece (start, juce::jmin (kPieceLength, n - start), params, nowMs);
+    // Pieces are decided one by one, then their dips and duck run together.
+    constexpr int runLength = ql::kPieceLength * ql::DipBank::kPiecesPerRun;
+    for (int runStart = 0; runStart < n; runStart += runLength)
+    {
+        const auto length = juce::jmin (runLength, n - runStart);
+        for (int offset = 0; offset < length; offset += ql::kPieceLength)
+            runPiece (runStart + offset, juce::jmin (ql::kPieceLength, length - offset), params, nowMs);
+
+        runDipsAndDuck (runStart, length);
+    }
 
     runOutputStage (n);
     copyOutput (buffer, numOuts, n);

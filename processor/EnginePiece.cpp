@@ -5,13 +5,13 @@
 
 #include <cmath>
 
-// One 32-sample piece: measure, publish, find the maskers, decide, then dip
-// and duck the piece.
+// One 32-sample piece: measure, publish, find the maskers, decide and design
+// the piece's dips and duck, which runDipsAndDuck applies.
 void PriorityProcessor::runPiece (int start, int length, const Params& params, double nowMs) noexcept
 {
     auto& e = engine;
-    auto* left = e.wetBuffer.getWritePointer (0, start);
-    auto* right = e.wetBuffer.getWritePointer (1, start);
+    const auto* left = e.wetBuffer.getReadPointer (0, start);
+    const auto* right = e.wetBuffer.getReadPointer (1, start);
 
     e.analyser.run (left, right, length, e.envCoef);
 
@@ -66,8 +66,22 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
     ql::publish (meterDuckDb, (float) e.duckDb);
     ql::publish (meterMaskerCount, maskers.count);
 
-    e.dips.run (left, right, length);
-    applyDuck (left, right, length);
+    const auto piece = (start / ql::kPieceLength) % ql::DipBank::kPiecesPerRun;
+    e.dips.plan (piece);
+    e.plannedDuckDb[(size_t) piece] = e.duckDb;
+}
+
+void PriorityProcessor::runDipsAndDuck (int start, int length) noexcept
+{
+    auto& e = engine;
+    auto* left = e.wetBuffer.getWritePointer (0, start);
+    auto* right = e.wetBuffer.getWritePointer (1, start);
+
+    e.dips.runPlanned (left, right, length);
+
+    for (int offset = 0, piece = 0; offset < length; offset += ql::kPieceLength, ++piece)
+        applyDuck (left + offset, right + offset, juce::jmin (ql::kPieceLength, length - offset),
+                   e.plannedDuckDb[(size_t) piece]);
 }
 
 void PriorityProcessor::publishLevels (const ql::BandValues& own, double level, int rank, int length,
@@ -117,10 +131,10 @@ void PriorityProcessor::designDips (double style, double q) noexcept
     e.dips.design (depth, e.bandAngles, q);
 }
 
-void PriorityProcessor::applyDuck (float* left, float* right, int length) noexcept
+void PriorityProcessor::applyDuck (float* left, float* right, int length, double duckDb) noexcept
 {
     auto& e = engine;
-    const auto target = std::pow (10.0, -e.duckDb / 20.0);
+    const auto target = std::pow (10.0, -duckDb / 20.0);
 
     for (int n = 0; n < length; ++n)
     {

@@ -33,6 +33,7 @@ struct EngineState
     double duckGain = 1.0;
     BandAnalyser analyser;          // band-pass filters, their states and the envelopes
     DipBank dips;                   // dip filters, their states and the designed depths
+    std::array<double, DipBank::kPiecesPerRun> plannedDuckDb {}; // duck of each planned piece
     BandValues bandCut {};
     BandValues slowEnv {};
     std::array<float, kEqSize> lastEq {};

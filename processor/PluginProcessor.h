@@ -107,7 +107,8 @@ private:
     void runPiece (int start, int length, const Params& params, double nowMs) noexcept;
     void publishLevels (const ql::BandValues& own, double level, int rank, int length, double nowMs) noexcept;
     void designDips (double style, double q) noexcept;
-    void applyDuck (float* left, float* right, int length) noexcept;
+    void runDipsAndDuck (int start, int length) noexcept;
+    void applyDuck (float* left, float* right, int length, double duckDb) noexcept;
     void runOutputStage (int n) noexcept;
     bool mustSoundDry() const noexcept;
     float outputGain() const noexcept;
