@@ -8,6 +8,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -92,15 +93,21 @@ Result runCopies (int copies, juce::AudioBuffer<float>& noise, int blocks)
 
     processAll (200); // let every cut settle
 
-    const auto start = Clock::now();
-    processAll (blocks);
-    const std::chrono::duration<double> elapsed = Clock::now() - start;
+    // Other work on the machine only ever slows a round down: keep the fastest.
+    double fastest = 1e30;
+    for (int round = 0; round < 5; ++round)
+    {
+        const auto start = Clock::now();
+        processAll (blocks);
+        const std::chrono::duration<double> elapsed = Clock::now() - start;
+        fastest = std::min (fastest, elapsed.count());
+    }
 
     int active = 0;
     for (const auto& cut : processors.front()->meterCutDb)
         active += cut.load() >= 0.02f ? 1 : 0;
 
-    return { elapsed.count() / (blocks * (int) processors.size()), active };
+    return { fastest / (blocks * (int) processors.size()), active };
 }
 
 // The same number of section-steps per frame as the engine, without anything else.
@@ -111,20 +118,25 @@ double bareSecondsPerBlock (const juce::AudioBuffer<float>& noise, int blocks)
     double state[2][sectionsPerChannel][2] {};
     juce::AudioBuffer<float> buffer (2, kBlock);
 
-    const auto start = Clock::now();
-    for (int b = 0; b < blocks; ++b)
+    double fastest = 1e30;
+    for (int round = 0; round < 5; ++round)
     {
-        buffer.makeCopyOf (noise, true);
-        for (int ch = 0; ch < 2; ++ch)
+        const auto start = Clock::now();
+        for (int b = 0; b < blocks; ++b)
         {
-            auto* x = buffer.getWritePointer (ch);
-            for (int s = 0; s < sectionsPerChannel; ++s)
-                for (int i = 0; i < kBlock; ++i)
-                    x[i] = (float) section.process (x[i], state[ch][s][0], state[ch][s][1]);
+            buffer.makeCopyOf (noise, true);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto* x = buffer.getWritePointer (ch);
+                for (int s = 0; s < sectionsPerChannel; ++s)
+                    for (int i = 0; i < kBlock; ++i)
+                        x[i] = (float) section.process (x[i], state[ch][s][0], state[ch][s][1]);
+            }
         }
+        const std::chrono::duration<double> elapsed = Clock::now() - start;
+        fastest = std::min (fastest, elapsed.count());
     }
-    const std::chrono::duration<double> elapsed = Clock::now() - start;
-    return elapsed.count() / blocks;
+    return fastest / blocks;
 }
 } // namespace
 
@@ -140,12 +152,12 @@ int main()
             noise.setSample (ch, i, uniform (random));
 
     const auto blockSeconds = kBlock / kRate;
-    const auto bare = bareSecondsPerBlock (noise, 2000);
+    const auto bare = bareSecondsPerBlock (noise, 400);
 
     std::printf ("copies  active dips  x real time per copy  share of one core  ratio to bare loop\n");
     for (int copies : { 1, 8, 64 })
     {
-        const auto result = runCopies (copies, noise, juce::jmax (100, 4000 / copies));
+        const auto result = runCopies (copies, noise, juce::jmax (20, 1000 / copies));
         const auto realTime = blockSeconds / result.secondsPerCopyBlock;
         std::printf ("%6d  %11d  %20.0f  %16.1f%%  %18.2f\n", copies, result.activeDips, realTime,
                      100.0 * copies / realTime, result.secondsPerCopyBlock / bare);

@@ -1,6 +1,9 @@
 #include "DipResponse.h"
 
+#include "Vectorise.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace ql
 {
@@ -10,6 +13,51 @@ double shape (double f, double centre, double q) noexcept
 {
     const auto detune = f / centre - centre / f;
     return 1.0 / (1.0 + q * q * detune * detune);
+}
+
+struct ActiveDips
+{
+    int band[kNumBands];
+    double depth[kNumBands];
+    int count = 0;
+
+    void add (int k, double d) noexcept
+    {
+        band[count] = k;
+        depth[count++] = d;
+    }
+};
+
+// The largest of start + the summed dips over the points, eight points at a
+// time so the sums stay in vector registers.
+template <size_t Points>
+QL_VECTOR_CLONES double peakOf (const ActiveDips& dips, const double (&shapes)[kNumBands][Points], double start) noexcept
+{
+    static_assert (Points % 8 == 0);
+    using v4d = double __attribute__ ((vector_size (32)));
+    double peak = -1.0e300;
+
+    for (size_t i0 = 0; i0 < Points; i0 += 8)
+    {
+        v4d low { start, start, start, start };
+        v4d high = low;
+
+        for (int j = 0; j < dips.count; ++j)
+        {
+            const auto* row = shapes[(size_t) dips.band[j]] + i0;
+            v4d a, b;
+            std::memcpy (&a, row, sizeof a);
+            std::memcpy (&b, row + 4, sizeof b);
+            const auto d = dips.depth[j];
+            low += d * a;
+            high += d * b;
+        }
+
+        for (int i = 0; i < 4; ++i)
+            peak = std::max ({ peak, low[i], high[i] });
+    }
+
+    return peak;
 }
 } // namespace
 
@@ -38,36 +86,22 @@ double DipResponse::overlapScale (const std::array<float, kNumBands>& depthDb) c
     if (maxDip <= kMinDipDb)
         return 1.0;
 
-    double response[kEstimatePoints] {};
+    ActiveDips active;
     for (int k = 0; k < kNumBands; ++k)
-    {
-        const double d = depthDb[(size_t) k];
-        if (d < kMinDipDb)
-            continue;
+        if ((double) depthDb[(size_t) k] >= kMinDipDb)
+            active.add (k, depthDb[(size_t) k]);
 
-        for (int i = 0; i < kEstimatePoints; ++i)
-            response[i] += d * atPoints[k][i];
-    }
-
-    const auto peak = *std::max_element (std::begin (response), std::end (response));
+    const auto peak = peakOf<(size_t) kEstimatePoints> (active, atPoints, 0.0);
     return std::clamp (maxDip / std::max (peak, 1e-6), 0.2, 1.0);
 }
 
 double DipResponse::peakCutDb (const BandValues& appliedDip, double duckDb) const noexcept
 {
-    double total[kNumBands];
-    std::fill (std::begin (total), std::end (total), duckDb);
-
+    ActiveDips active;
     for (int k = 0; k < kNumBands; ++k)
-    {
-        const auto d = appliedDip[(size_t) k];
-        if ((double) (float) d < kMinDipDb)
-            continue;
+        if ((double) (float) appliedDip[(size_t) k] >= kMinDipDb)
+            active.add (k, appliedDip[(size_t) k]);
 
-        for (int j = 0; j < kNumBands; ++j)
-            total[j] += d * atCentres[k][j];
-    }
-
-    return std::max (0.0, *std::max_element (std::begin (total), std::end (total)));
+    return std::max (0.0, peakOf<(size_t) kNumBands> (active, atCentres, duckDb));
 }
 } // namespace ql
