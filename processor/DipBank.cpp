@@ -127,7 +127,12 @@ void DipBank::runPlanned (float* left, float* right, int length) noexcept
             const auto out = b0[p] * x + z1[p];
             const auto nextZ1 = b1[p] * x - a1[p] * out + z2[p];
             const auto nextZ2 = b2[p] * x - a2[p] * out;
-            y[p] = __builtin_convertvector (__builtin_convertvector (out, v4f), v4d);
+            // Each dip hands the next the float sample it would have written.
+            const auto rounded = __builtin_convertvector (out, v4f);
+            v4d widened;
+            for (int lane = 0; lane < 4; ++lane)
+                widened[lane] = rounded[lane];
+            y[p] = widened;
 
             if constexpr (decltype (edge)::value)
             {
