@@ -11,11 +11,9 @@ constexpr int kPieceLength = 32;
 // The 24 dynamic peaking cuts, one per band, in cascade on both channels.
 //
 // Each 32-sample piece gets its own designs. The designs of up to
-// kPiecesPerRun consecutive pieces are planned first and then run together:
-// the dips form a pipeline in which dip j works on sample n while dip j + 1
-// works on sample n - 1, so every dip's recursion runs side by side instead of
-// one after the other. Each dip still sees exactly the float samples the one
-// before it wrote, so the result is that of running the dips one by one.
+// kPiecesPerRun consecutive pieces are planned first and then run together as
+// a pipeline (DipPipeline.h), which gives the same samples as running each
+// piece's dips one after the other.
 struct DipBank
 {
     static constexpr int kPiecesPerRun = 8;
@@ -36,8 +34,9 @@ struct DipBank
 
     // Runs the planned pieces over `length` samples (32 per piece, the last
     // one may be shorter). A dip below 0.02 dB in a piece passes that piece
-    // untouched and starts it with cleared states.
-    void runPlanned (float* left, float* right, int length) noexcept;
+    // untouched and starts it with cleared states. The widest vectors the
+    // processor has are used unless `allowWideVectors` is false.
+    void runPlanned (float* left, float* right, int length, bool allowWideVectors = true) noexcept;
 
 private:
     std::array<Biquad, kNumBands> planned[kPiecesPerRun] {};

@@ -1,10 +1,32 @@
 #pragma once
 
-// Hot loops are also compiled for AVX2 where the toolchain can pick the
-// variant at load time. Only the vector width changes: the arithmetic is the
-// same (no fused multiply-add), so every variant gives the same result.
+// Hot loops are also compiled for wider vector units where the toolchain can
+// pick the variant when the program loads. Only the vector width changes: the
+// arithmetic is the same (the files that use this are built without fused
+// multiply-add contraction), so every variant gives the same result.
 #if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && ! defined(__clang__)
  #define QL_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
  #define QL_VECTOR_CLONES
+#endif
+
+// Eight doubles per vector, chosen at run time.
+#if defined(__x86_64__) && defined(__GNUC__)
+ #define QL_WIDE_VECTORS 1
+ #define QL_WIDE_VECTOR_TARGET __attribute__ ((target ("avx512f,avx512dq,avx512vl,avx512bw")))
+
+namespace ql
+{
+// Read once while the program loads, so the audio thread only reads a bool.
+inline const bool wideVectorsSupported = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq")
+           && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx512bw");
+}();
+
+inline bool hasWideVectors() noexcept { return wideVectorsSupported; }
+} // namespace ql
+#else
+ #define QL_WIDE_VECTORS 0
 #endif

@@ -97,7 +97,8 @@ TEST (FastPath, DipPipelineMatchesDipsRunOneByOne)
     for (int k = 0; k < ql::kNumBands; ++k)
         angles[(size_t) k] = ql::cookbook::angleOf (ql::bandCentreHz (k), 48000.0);
 
-    // Run lengths cover full runs, short runs, a single sample and odd numbers of dips.
+    // Run lengths cover full runs, short runs and a single sample; both vector widths.
+    for (bool wide : { true, false })
     for (int length : { 256, 255, 224, 40, 33, 32, 17, 1 })
     {
         ql::DipBank fast;
@@ -129,11 +130,11 @@ TEST (FastPath, DipPipelineMatchesDipsRunOneByOne)
                                   plainRight.data() + start, std::min (32, length - start));
             }
 
-            fast.runPlanned (left.data(), right.data(), length);
+            fast.runPlanned (left.data(), right.data(), length, wide);
 
             for (int n = 0; n < length; ++n)
             {
-                ASSERT_EQ (left[(size_t) n], plainLeft[(size_t) n]) << "length " << length << ", sample " << n;
+                ASSERT_EQ (left[(size_t) n], plainLeft[(size_t) n]) << "length " << length << ", sample " << n << (wide ? ", wide" : "");
                 ASSERT_EQ (right[(size_t) n], plainRight[(size_t) n]) << "length " << length << ", sample " << n;
             }
             for (int ch = 0; ch < 2; ++ch)
