@@ -88,7 +88,7 @@ template <int Lanes>
 
     const auto setLane = [&] (vd& target, int j, int ch, double value)
     {
-        const auto& mask = laneMask[(size_t) (j % dipsPerVector)][ch];
+        const auto& mask = laneMask[(size_t) (j % dipsPerVector)][(size_t) ch];
         target = (vd) ((mask & (vi) (vd {} + value)) | (~mask & (vi) target));
     };
 
