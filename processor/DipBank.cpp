@@ -6,7 +6,6 @@
  #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
-
 #include "DipPipeline.h"
 #include "DipResponse.h"
 #include "FastMath.h"

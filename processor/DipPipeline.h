@@ -82,9 +82,9 @@ template <int Lanes>
     // the loop changes lanes with whole-vector blends instead of lane writes.
     vi laneMask[dipsPerVector][2];
     for (size_t d = 0; d < (size_t) dipsPerVector; ++d)
-        for (int ch = 0; ch < 2; ++ch)
+        for (size_t ch = 0; ch < 2; ++ch)
             for (int lane = 0; lane < Lanes; ++lane)
-                laneMask[d][ch][lane] = lane == (int) d * 2 + ch ? -1 : 0;
+                laneMask[d][ch][lane] = lane == (int) (d * 2 + ch) ? -1 : 0;
 
     const auto setLane = [&] (vd& target, int j, int ch, double value)
     {
