@@ -80,7 +80,7 @@ template <int Lanes>
 
     // Lane masks of each dip position in a vector, per channel; built once so
     // the loop changes lanes with whole-vector blends instead of lane writes.
-    vi laneMask[dipsPerVector][2];
+    vi laneMask[(size_t) dipsPerVector][2];
     for (size_t d = 0; d < (size_t) dipsPerVector; ++d)
         for (size_t ch = 0; ch < 2; ++ch)
             for (int lane = 0; lane < Lanes; ++lane)
