@@ -28,11 +28,17 @@ Maskers scanMaskers (const Network& network, int ownSlot, double nowMs, GiveWayR
 {
     Maskers maskers;
 
+    // Every slot's flag first, in one sweep of independent loads: the slots
+    // lie far apart in memory, and most of them are usually free.
+    bool used[kNumSlots];
+    for (size_t i = 0; i < (size_t) kNumSlots; ++i)
+        used[i] = network.slots[i].used.load() != 0;
+
     for (int i = 0; i < kNumSlots; ++i)
     {
         const auto& slot = network.slots[(size_t) i];
 
-        if (i == ownSlot || ! isPlaying (slot, nowMs) || slot.levelDb.load() < kQuietestMaskerDb
+        if (! used[i] || i == ownSlot || ! isPlaying (slot, nowMs) || slot.levelDb.load() < kQuietestMaskerDb
             || ! givesWayTo (slot, rule))
             continue;
 
