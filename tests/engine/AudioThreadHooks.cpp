@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstddef>
 
+#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+
 extern "C"
 {
 void* __libc_malloc (size_t);
@@ -103,6 +105,15 @@ int pthread_mutex_trylock (pthread_mutex_t* m)
     return (realTryLock != nullptr ? realTryLock : realFunction ("pthread_mutex_trylock")) (m);
 }
 }
+
+#else
+namespace
+{
+std::atomic<int> allocationCount { 0 };
+std::atomic<int> lockCount { 0 };
+bool forbidden = false;
+} // namespace
+#endif
 
 namespace testing_support
 {

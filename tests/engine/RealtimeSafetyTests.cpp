@@ -33,6 +33,9 @@ const std::vector<std::pair<const char*, std::function<void (PriorityProcessor&)
 
 TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
 {
+    if (! kHooksInstalled)
+        GTEST_SKIP() << "sanitizer build";
+
     for (auto layout : { Layout { 1, 1 }, Layout { 1, 2 }, Layout { 2, 2 } })
     {
         for (const auto& [what, apply] : conditions)
@@ -74,6 +77,9 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
 
 TEST (RealtimeSafety, HooksSeeAllocationsAndLocks)
 {
+    if (! kHooksInstalled)
+        GTEST_SKIP() << "sanitizer build";
+
     const ForbidBlockingCalls guard;
     auto* leaked = new std::vector<int> (100);
     delete leaked;
@@ -86,6 +92,9 @@ TEST (RealtimeSafety, HooksSeeAllocationsAndLocks)
 
 TEST (RealtimeSafety, LongerBlockThanPreparedGrowsTheScratchOnce)
 {
+    if (! kHooksInstalled)
+        GTEST_SKIP() << "sanitizer build";
+
     PriorityProcessor p;
     Player player (p, noise (0.4f), kRate, kPrepared);
     juce::AudioBuffer<float> longer (2, 4 * kPrepared);
