@@ -25,7 +25,9 @@ struct BandAnalyser
     // Band k's section as a full biquad.
     Biquad section (int band) const noexcept;
 
-    // Runs the mono sum 0.5 (L + R) of `length` samples through every band.
-    void run (const float* left, const float* right, int length, double envCoef) noexcept;
+    // Runs the mono sum 0.5 (L + R) of `length` samples through every band,
+    // with the widest vectors the processor has unless `allowWideVectors` is false.
+    void run (const float* left, const float* right, int length, double envCoef,
+              bool allowWideVectors = true) noexcept;
 };
 } // namespace ql

@@ -2,6 +2,7 @@
 
 #include "BandGrid.h"
 #include "Biquad.h"
+#include "VectorTypes.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -22,29 +23,15 @@ struct DipPipelineJob
     int length;
 };
 
+// x of a vector: the last dip of the vector below, then its own dips but the last.
 template <int Lanes>
-struct DipVectors;
+typename Vectors<Lanes>::Indices dipShift() noexcept;
 
 template <>
-struct DipVectors<4>
-{
-    typedef double Doubles __attribute__ ((vector_size (32)));
-    typedef float Floats __attribute__ ((vector_size (16)));
-    typedef int64_t Indices __attribute__ ((vector_size (32)));
-
-    // x of a vector: the last dip of the vector below, then its own dips but the last.
-    static Indices shift() noexcept { return Indices { 2, 3, 4, 5 }; }
-};
+[[gnu::always_inline]] inline Vectors<4>::Indices dipShift<4>() noexcept { return Vectors<4>::Indices { 2, 3, 4, 5 }; }
 
 template <>
-struct DipVectors<8>
-{
-    typedef double Doubles __attribute__ ((vector_size (64)));
-    typedef float Floats __attribute__ ((vector_size (32)));
-    typedef int64_t Indices __attribute__ ((vector_size (64)));
-
-    static Indices shift() noexcept { return Indices { 6, 7, 8, 9, 10, 11, 12, 13 }; }
-};
+[[gnu::always_inline]] inline Vectors<8>::Indices dipShift<8>() noexcept { return Vectors<8>::Indices { 6, 7, 8, 9, 10, 11, 12, 13 }; }
 
 // The dips as a pipeline over `Lanes`-wide vectors of doubles: each vector
 // holds Lanes / 2 dips, both channels side by side, and at step t dip j works
@@ -56,9 +43,9 @@ struct DipVectors<8>
 template <int Lanes>
 [[gnu::always_inline]] inline void runDipPipeline (const DipPipelineJob& job) noexcept
 {
-    using vd = typename DipVectors<Lanes>::Doubles;
-    using vf = typename DipVectors<Lanes>::Floats;
-    using vi = typename DipVectors<Lanes>::Indices;
+    using vd = typename Vectors<Lanes>::Doubles;
+    using vf = typename Vectors<Lanes>::Floats;
+    using vi = typename Vectors<Lanes>::Indices;
 
     constexpr int dipsPerVector = Lanes / 2;
     constexpr size_t maxVectors = (size_t) ((kNumBands + dipsPerVector - 1) / dipsPerVector);
@@ -74,7 +61,7 @@ template <int Lanes>
 
     for (int v = 0; v < vectors; ++v)
     {
-        b0[v] = vd {} + 1.0;
+        b0[v] = splat<vd> (1.0);
         b1[v] = b2[v] = a1[v] = a2[v] = z1[v] = z2[v] = y[v] = vd {};
     }
 
@@ -89,7 +76,7 @@ template <int Lanes>
     const auto setLane = [&] (vd& target, int j, int ch, double value)
     {
         const auto& mask = laneMask[(size_t) (j % dipsPerVector)][(size_t) ch];
-        target = (vd) ((mask & (vi) (vd {} + value)) | (~mask & (vi) target));
+        target = (vd) ((mask & (vi) splat<vd> (value)) | (~mask & (vi) target));
     };
 
     // Dip j reaches the first sample of piece i at step 32 i + j: it takes that
@@ -154,7 +141,7 @@ template <int Lanes>
         // Highest vector first, so each reads what the one below wrote a step ago.
         for (int v = vectors - 1; v >= 0; --v)
         {
-            const auto x = __builtin_shuffle (v == 0 ? in : y[v - 1], y[v], DipVectors<Lanes>::shift());
+            const auto x = __builtin_shuffle (v == 0 ? in : y[v - 1], y[v], dipShift<Lanes>());
             const auto out = b0[v] * x + z1[v];
             z1[v] = b1[v] * x - a1[v] * out + z2[v];
             z2[v] = b2[v] * x - a2[v] * out;

@@ -55,6 +55,7 @@ TEST (FastPath, FastLogAndExpMatchTheLibrary)
 
 TEST (FastPath, AnalyserMatchesEachBandRunAlone)
 {
+    for (bool wide : { true, false })
     for (double rate : { 22050.0, 48000.0, 192000.0 })
     {
         ql::BandAnalyser bank;
@@ -70,7 +71,7 @@ TEST (FastPath, AnalyserMatchesEachBandRunAlone)
         for (int start = 0; start < 1000; start += 32)
         {
             const auto length = std::min (32, 1000 - start);
-            bank.run (left.data() + start, right.data() + start, length, envCoef);
+            bank.run (left.data() + start, right.data() + start, length, envCoef, wide);
 
             for (int k = 0; k < ql::kNumBands; ++k)
             {
@@ -81,7 +82,7 @@ TEST (FastPath, AnalyserMatchesEachBandRunAlone)
                     const auto y = section.process (section.process (x, z[k][0][0], z[k][0][1]), z[k][1][0], z[k][1][1]);
                     env[k] = env[k] + (y * y - env[k]) * envCoef;
                 }
-                ASSERT_DOUBLE_EQ (bank.env[k], env[k]) << rate << " Hz, band " << k;
+                ASSERT_EQ (bank.env[k], env[k]) << rate << " Hz, band " << k << (wide ? ", wide" : "");
             }
         }
     }
