@@ -63,11 +63,11 @@ void runInRegisters (BandAnalyser& a, const float* left, const float* right, int
         }
     }
 
-    const auto coef = splat<vd> (envCoef);
+    const auto coef = Vectors<8>::splat (envCoef);
 
     for (int n = 0; n < length; ++n)
     {
-        const auto x = splat<vd> (0.5 * ((double) left[n] + (double) right[n]));
+        const auto x = Vectors<8>::splat (0.5 * ((double) left[n] + (double) right[n]));
 
         for (int g = 0; g < groups; ++g)
         {

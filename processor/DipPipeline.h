@@ -61,7 +61,7 @@ template <int Lanes>
 
     for (int v = 0; v < vectors; ++v)
     {
-        b0[v] = splat<vd> (1.0);
+        b0[v] = Vectors<Lanes>::splat (1.0);
         b1[v] = b2[v] = a1[v] = a2[v] = z1[v] = z2[v] = y[v] = vd {};
     }
 
@@ -76,7 +76,7 @@ template <int Lanes>
     const auto setLane = [&] (vd& target, int j, int ch, double value)
     {
         const auto& mask = laneMask[(size_t) (j % dipsPerVector)][(size_t) ch];
-        target = (vd) ((mask & (vi) splat<vd> (value)) | (~mask & (vi) target));
+        target = (vd) ((mask & (vi) Vectors<Lanes>::splat (value)) | (~mask & (vi) target));
     };
 
     // Dip j reaches the first sample of piece i at step 32 i + j: it takes that
