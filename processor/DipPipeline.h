@@ -59,23 +59,28 @@ template <int Lanes>
     vd b0[maxVectors], b1[maxVectors], b2[maxVectors], a1[maxVectors], a2[maxVectors];
     vd z1[maxVectors], z2[maxVectors], y[maxVectors];
 
-    for (int v = 0; v < vectors; ++v)
+    for (size_t v = 0; v < maxVectors; ++v)
     {
         b0[v] = Vectors<Lanes>::splat (1.0);
         b1[v] = b2[v] = a1[v] = a2[v] = z1[v] = z2[v] = y[v] = vd {};
     }
 
-    // Lane masks of each dip position in a vector, per channel; built once so
-    // the loop changes lanes with whole-vector blends instead of lane writes.
-    vi laneMask[(size_t) dipsPerVector][2];
+    // Lane masks of each dip position in a vector: both channels, left only,
+    // right only. Built once, so the loop changes lanes with whole-vector
+    // blends instead of lane writes, which would stall the next full read.
+    vi laneMask[(size_t) dipsPerVector][3];
     for (size_t d = 0; d < (size_t) dipsPerVector; ++d)
-        for (size_t ch = 0; ch < 2; ++ch)
-            for (int lane = 0; lane < Lanes; ++lane)
-                laneMask[d][ch][lane] = lane == (int) (d * 2 + ch) ? -1 : 0;
-
-    const auto setLane = [&] (vd& target, int j, int ch, double value)
     {
-        const auto& mask = laneMask[(size_t) (j % dipsPerVector)][(size_t) ch];
+        for (int lane = 0; lane < Lanes; ++lane)
+        {
+            laneMask[d][0][lane] = lane / 2 == (int) d ? -1 : 0;
+            laneMask[d][1][lane] = lane == (int) d * 2 ? -1 : 0;
+            laneMask[d][2][lane] = lane == (int) d * 2 + 1 ? -1 : 0;
+        }
+    }
+
+    const auto set = [] (vd& target, const vi& mask, double value)
+    {
         target = (vd) ((mask & (vi) Vectors<Lanes>::splat (value)) | (~mask & (vi) target));
     };
 
@@ -83,44 +88,67 @@ template <int Lanes>
     // piece's design then, or passes the piece through with cleared states.
     // Before its first sample a dip has worked on nothing that counts, so at
     // piece 0 it also takes its states from where the last run left them.
-    const auto startPiece = [&] (int j, int piece)
+    const auto startPieceIn = [&] (size_t v, int j, int piece)
     {
-        const auto v = j / dipsPerVector;
         const auto k = (size_t) job.order[j];
         const auto active = job.plannedActive[piece][k];
         const auto& f = active ? job.planned[piece][k] : Biquad {};
+        const auto& masks = laneMask[(size_t) (j % dipsPerVector)];
 
-        for (int ch = 0; ch < 2; ++ch)
+        set (b0[v], masks[0], f.b0);
+        set (b1[v], masks[0], f.b1);
+        set (b2[v], masks[0], f.b2);
+        set (a1[v], masks[0], f.a1);
+        set (a2[v], masks[0], f.a2);
+
+        if (! active)
         {
-            setLane (b0[v], j, ch, f.b0);
-            setLane (b1[v], j, ch, f.b1);
-            setLane (b2[v], j, ch, f.b2);
-            setLane (a1[v], j, ch, f.a1);
-            setLane (a2[v], j, ch, f.a2);
-
-            if (! active || piece == 0)
+            set (z1[v], masks[0], 0.0);
+            set (z2[v], masks[0], 0.0);
+        }
+        else if (piece == 0)
+        {
+            for (int ch = 0; ch < 2; ++ch)
             {
-                setLane (z1[v], j, ch, active ? job.state[ch][k][0] : 0.0);
-                setLane (z2[v], j, ch, active ? job.state[ch][k][1] : 0.0);
+                set (z1[v], masks[1 + ch], job.state[ch][k][0]);
+                set (z2[v], masks[1 + ch], job.state[ch][k][1]);
             }
         }
+    };
+
+    const auto startPiece = [&] (int j, int piece)
+    {
+        // A loop over every vector with a test, rather than an index, lets the
+        // compiler keep the vectors in registers.
+        for (size_t v = 0; v < maxVectors; ++v)
+            if ((int) v == j / dipsPerVector)
+                startPieceIn (v, j, piece);
     };
 
     // Past its last sample a dip only works on padding: keep its states now.
     const auto finish = [&] (int j)
     {
-        const auto v = j / dipsPerVector;
-        for (int ch = 0; ch < 2; ++ch)
+        for (size_t v = 0; v < maxVectors; ++v)
         {
-            const auto lane = (j % dipsPerVector) * 2 + ch;
-            job.state[ch][job.order[j]][0] = z1[v][lane];
-            job.state[ch][job.order[j]][1] = z2[v][lane];
+            if ((int) v != j / dipsPerVector)
+                continue;
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto lane = (j % dipsPerVector) * 2 + ch;
+                job.state[ch][job.order[j]][0] = z1[v][lane];
+                job.state[ch][job.order[j]][1] = z2[v][lane];
+            }
         }
     };
 
     const int last = count - 1;
     const int lastVector = last / dipsPerVector;
-    const int lastLane = (last % dipsPerVector) * 2;
+
+    // Brings the last dip's two lanes to the front.
+    vi lastLanes {};
+    lastLanes[0] = (last % dipsPerVector) * 2;
+    lastLanes[1] = lastLanes[0] + 1;
 
     for (int t = 0; t < length + last; ++t)
     {
@@ -139,8 +167,11 @@ template <int Lanes>
         }
 
         // Highest vector first, so each reads what the one below wrote a step ago.
-        for (int v = vectors - 1; v >= 0; --v)
+        for (int v = (int) maxVectors - 1; v >= 0; --v)
         {
+            if (v >= vectors)
+                continue;
+
             const auto x = __builtin_shuffle (v == 0 ? in : y[v - 1], y[v], dipShift<Lanes>());
             const auto out = b0[v] * x + z1[v];
             z1[v] = b1[v] * x - a1[v] * out + z2[v];
@@ -156,8 +187,15 @@ template <int Lanes>
         const auto n = t - last;
         if (n >= 0)
         {
-            job.left[n] = (float) y[lastVector][lastLane];
-            job.right[n] = (float) y[lastVector][lastLane + 1];
+            for (size_t v = 0; v < maxVectors; ++v)
+            {
+                if ((int) v == lastVector)
+                {
+                    const auto out = __builtin_shuffle (y[v], lastLanes);
+                    job.left[n] = (float) out[0];
+                    job.right[n] = (float) out[1];
+                }
+            }
         }
     }
 
