@@ -39,3 +39,26 @@ TEST (RatesAndBlocks, FiniteOutputForFiniteInputEverywhere)
         }
     }
 }
+
+TEST (RatesAndBlocks, BlocksBeforeAnyPrepareAreProcessed)
+{
+    PriorityProcessor p;
+    setRank (p, 4);
+    FakeCopy masker (p.getNetwork(), 1, -10.0f);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    auto signal = tone (12000.0, 0.5f, 48000.0);
+
+    bool finite = true;
+    for (int b = 0; b < 200; ++b)
+    {
+        masker.playNow();
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (ch, i, signal (ch, b * 256 + i));
+        p.processBlock (buffer, midi);
+        for (int i = 0; i < 256; ++i)
+            finite = finite && std::isfinite (buffer.getSample (0, i)) && std::abs (buffer.getSample (0, i)) < 4.0f;
+    }
+    EXPECT_TRUE (finite);
+}
