@@ -45,21 +45,22 @@ public:
             window[(size_t) i] = (float) (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / kSize));
     }
 
-    // Mean band power over the buffer's channels for the window at start.
+    // Band power of the window at start, measured on the channels' mid
+    // signal, as the plug-in's own analysis listens to (L + R) / 2.
     Bands measure (const juce::AudioBuffer<float>& audio, int start)
     {
-        Bands power {};
+        std::fill (data.begin(), data.end(), 0.0f);
+        auto count = juce::jmin (kSize, audio.getNumSamples() - start);
+        const auto scale = 1.0f / (float) audio.getNumChannels();
         for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-        {
-            std::fill (data.begin(), data.end(), 0.0f);
-            auto count = juce::jmin (kSize, audio.getNumSamples() - start);
             for (int i = 0; i < count; ++i)
-                data[(size_t) i] = audio.getSample (ch, start + i) * window[(size_t) i];
-            fft.performFrequencyOnlyForwardTransform (data.data());
-            for (int k = 0; k < kBands; ++k)
-                for (int bin = bins[(size_t) k].first; bin < bins[(size_t) k].second; ++bin)
-                    power[(size_t) k] += (double) data[(size_t) bin] * data[(size_t) bin] / audio.getNumChannels();
-        }
+                data[(size_t) i] += audio.getSample (ch, start + i) * window[(size_t) i] * scale;
+        fft.performFrequencyOnlyForwardTransform (data.data());
+
+        Bands power {};
+        for (int k = 0; k < kBands; ++k)
+            for (int bin = bins[(size_t) k].first; bin < bins[(size_t) k].second; ++bin)
+                power[(size_t) k] += (double) data[(size_t) bin] * data[(size_t) bin];
         return power;
     }
 

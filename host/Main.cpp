@@ -13,6 +13,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
+#include <future>
 #include <iostream>
 #include <unistd.h>
 
@@ -123,6 +124,12 @@ int run (const Options& options)
     report.audioThreads = session.audioThreads;
     report.renderSeconds = renderer.seconds();
 
+    // Measuring the give-way is the slow part of the report: one task per track.
+    std::vector<std::future<host::GiveWay>> giveWays;
+    for (size_t i = 0; i < session.tracks.size(); ++i)
+        giveWays.push_back (std::async (std::launch::async, host::measureGiveWay, std::cref (audio[i].samples),
+                                        std::cref (renderer.outputs()[i]), sampleRate));
+
     host::OutputFiles files (session.outputFolder);
     for (size_t i = 0; i < session.tracks.size(); ++i)
     {
@@ -134,8 +141,7 @@ int run (const Options& options)
         copies[i]->getStateInformation (state);
         files.writeData ("states/" + stem + ".state", state);
 
-        report.tracks.push_back ({ track.name, track.preset, host::rankOf (*copies[i]),
-                                   host::measureGiveWay (audio[i].samples, renderer.outputs()[i], sampleRate) });
+        report.tracks.push_back ({ track.name, track.preset, host::rankOf (*copies[i]), giveWays[i].get() });
     }
     files.writeWav ("mix.wav", mixOf (renderer.outputs()), sampleRate);
     files.writeText ("report.json", host::reportJson (report));

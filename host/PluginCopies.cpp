@@ -27,12 +27,15 @@ juce::String uriInBundle (const juce::File& bundle)
     return {};
 }
 
-juce::AudioPluginFormat* formatNamed (juce::AudioPluginFormatManager& formats, const juce::String& name)
+// Only the format in use is added: the LV2 format reads every installed
+// bundle's metadata when it starts, which takes seconds.
+juce::AudioPluginFormat* addFormat (juce::AudioPluginFormatManager& formats, bool lv2)
 {
-    for (auto* format : formats.getFormats())
-        if (format->getName() == name)
-            return format;
-    return nullptr;
+    if (lv2)
+        formats.addFormat (new juce::LV2PluginFormat());
+    else
+        formats.addFormat (new juce::VST3PluginFormat());
+    return formats.getFormat (0);
 }
 
 bool tryLayout (juce::AudioPluginInstance& copy, int ins, int outs)
@@ -91,13 +94,11 @@ void setParameters (juce::AudioPluginInstance& copy, const TrackSpec& track)
 
 PluginLoader::PluginLoader (const juce::String& plugin)
 {
-    formats.addDefaultFormats();
-
     juce::String identifier = plugin;
     juce::AudioPluginFormat* format = nullptr;
     if (isUri (plugin))
     {
-        format = formatNamed (formats, "LV2");
+        format = addFormat (formats, true);
     }
     else
     {
@@ -106,7 +107,7 @@ PluginLoader::PluginLoader (const juce::String& plugin)
             throw HostError ("plug-in not found: " + plugin);
         if (file.hasFileExtension ("lv2"))
         {
-            format = formatNamed (formats, "LV2");
+            format = addFormat (formats, true);
             identifier = uriInBundle (file);
             if (identifier.isEmpty())
                 throw HostError ("no LV2 plug-in declared in " + file.getChildFile ("manifest.ttl").getFullPathName());
@@ -116,12 +117,9 @@ PluginLoader::PluginLoader (const juce::String& plugin)
         }
         else
         {
-            format = formatNamed (formats, "VST3");
+            format = addFormat (formats, false);
         }
     }
-    if (format == nullptr)
-        throw HostError ("this host cannot load " + plugin);
-
     juce::OwnedArray<juce::PluginDescription> found;
     format->findAllTypesForFile (found, identifier);
     if (found.isEmpty())
