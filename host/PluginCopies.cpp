@@ -77,6 +77,16 @@ void loadPreset (juce::AudioPluginInstance& copy, const TrackSpec& track)
     throw HostError ("track \"" + track.name + "\": unknown preset \"" + track.preset + "\"");
 }
 
+// A hosted VST3 hands program and parameter changes to the plug-in with the
+// next processing call, the program change last; an empty block delivers
+// them now, so that a preset is in before single parameters go on top of it.
+void deliverChanges (juce::AudioPluginInstance& copy)
+{
+    juce::AudioBuffer<float> empty (juce::jmax (1, copy.getTotalNumInputChannels(), copy.getTotalNumOutputChannels()), 0);
+    juce::MidiBuffer midi;
+    copy.processBlock (empty, midi);
+}
+
 void setParameters (juce::AudioPluginInstance& copy, const TrackSpec& track)
 {
     for (auto& [id, value] : track.params)
@@ -149,14 +159,18 @@ void setUpCopy (juce::AudioPluginInstance& copy, const TrackSpec& track, int fil
     properties.name = track.name;   // a String in JUCE 7, an optional in JUCE 8
     copy.updateTrackProperties (properties);
 
+    copy.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    copy.prepareToPlay (sampleRate, blockSize);
+
     if (track.stateFile != juce::File())
         loadState (copy, track);
     if (track.preset.isNotEmpty())
+    {
         loadPreset (copy, track);
+        deliverChanges (copy);
+    }
     setParameters (copy, track);
-
-    copy.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    copy.prepareToPlay (sampleRate, blockSize);
+    deliverChanges (copy);
 }
 
 int rankOf (juce::AudioPluginInstance& copy)
