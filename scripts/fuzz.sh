@@ -19,4 +19,4 @@ text = sys.argv[2].encode()
 open(sys.argv[1], "wb").write(b"VC2!" + struct.pack("<i", len(text)) + text + b"\0")
 PY
 
-build-fuzz/tests/fuzz/fuzz_state -max_total_time="${1:-60}" -max_len=4096 "$corpus"
+build-fuzz/tests/fuzz/fuzz_state -artifact_prefix=build-fuzz/ -max_total_time="${1:-60}" -max_len=4096 "$corpus"
