@@ -1,5 +1,7 @@
 #include "StateBlock.h"
 
+#include <cstring>
+
 namespace ql
 {
 namespace
@@ -10,16 +12,16 @@ constexpr char kMagic[] = { 'V', 'C', '2', '!' };
 // and would drive the recursive XML reader toward the end of the stack.
 constexpr int kMaxNesting = 64;
 
-bool nestsTooDeep (const juce::String& text)
+bool nestsTooDeep (const char* text, int numBytes)
 {
     int depth = 0;
 
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    for (int i = 0; i < numBytes; ++i)
     {
-        if (*p != '<')
+        if (text[i] != '<')
             continue;
 
-        const auto next = p[1];
+        const auto next = i + 1 < numBytes ? text[i + 1] : 0;
 
         if (next == '/')
             --depth;
@@ -42,11 +44,15 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBy
     if (length <= 0)
         return nullptr;
 
-    const auto text = juce::String::fromUTF8 (bytes + 8, juce::jmin (sizeInBytes - 8, (int) length));
+    const auto* text = bytes + 8;
+    // The text ends at the block's end, at its length or at a zero byte.
+    const auto numBytes = (int) strnlen (text, (size_t) juce::jmin (sizeInBytes - 8, (int) length));
 
-    if (nestsTooDeep (text))
+    // JUCE's strings walk UTF-8 without bounds checks: malformed text must
+    // never become a String.
+    if (! juce::CharPointer_UTF8::isValidString (text, numBytes) || nestsTooDeep (text, numBytes))
         return nullptr;
 
-    return juce::parseXML (text);
+    return juce::parseXML (juce::String::fromUTF8 (text, numBytes));
 }
 } // namespace ql
