@@ -21,24 +21,34 @@ const juce::Colour kCut (0xffe0873a);
 const juce::Colour kText (0xffd8dade);
 const juce::Colour kDim (0xff7d848c);
 
-void drawLane (juce::Graphics& g, const TrackReport& track, juce::Rectangle<float> plot, double fullScaleDb, double seconds)
+// Drawn per pixel column (the deepest cut of the windows in it), so that
+// neighbouring windows leave no seams.
+void drawLane (juce::Graphics& g, const TrackReport& track, juce::Rectangle<int> plot, double fullScaleDb, double seconds)
 {
+    std::vector<float> deepest ((size_t) plot.getWidth(), std::numeric_limits<float>::quiet_NaN());
     auto& cuts = track.giveWay.cutDb;
-    auto xOf = [&] (double t) { return plot.getX() + (float) (t / seconds) * plot.getWidth(); };
+    const auto columnsPerWindow = track.giveWay.windowSeconds / seconds * plot.getWidth();
+    for (size_t i = 0; i < cuts.size(); ++i)
+    {
+        if (std::isnan (cuts[i]))
+            continue;
+        auto first = (int) std::floor ((double) i * columnsPerWindow);
+        auto last = juce::jmin (plot.getWidth(), (int) std::ceil ((double) (i + 1) * columnsPerWindow));
+        for (auto column = (size_t) first; column < (size_t) last; ++column)
+            deepest[column] = std::isnan (deepest[column]) ? cuts[i] : juce::jmax (deepest[column], cuts[i]);
+    }
 
     g.setColour (kSilent);
     g.fillRect (plot);
-    for (size_t i = 0; i < cuts.size(); ++i)
+    for (int x = 0; x < plot.getWidth(); ++x)
     {
-        auto x0 = xOf ((double) i * track.giveWay.windowSeconds);
-        auto x1 = xOf ((double) (i + 1) * track.giveWay.windowSeconds);
-        if (std::isnan (cuts[i]))
+        auto cut = deepest[(size_t) x];
+        if (std::isnan (cut))
             continue;
         g.setColour (kSounding);
-        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x0, plot.getY(), juce::jmin (x1, plot.getRight()), plot.getBottom()));
-        auto depth = (float) juce::jlimit (0.0, 1.0, cuts[i] / fullScaleDb) * plot.getHeight();
+        g.fillRect (plot.getX() + x, plot.getY(), 1, plot.getHeight());
         g.setColour (kCut);
-        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x0, plot.getY(), juce::jmin (x1, plot.getRight()), plot.getY() + depth));
+        g.fillRect (plot.getX() + x, plot.getY(), 1, juce::roundToInt (juce::jlimit (0.0, 1.0, cut / fullScaleDb) * plot.getHeight()));
     }
 }
 } // namespace
@@ -58,7 +68,7 @@ juce::Image drawGiveWay (const RenderReport& report)
 
     g.setColour (kText);
     g.setFont (compat::makeFont (15.0f));
-    g.drawText ("Give-way over time (deepest band cut, full lane = " + juce::String (fullScaleDb, 0) + " dB; grey = track sounds)",
+    g.drawText ("Give-way over time (deepest band cut, full lane = " + juce::String (juce::roundToInt (fullScaleDb)) + " dB; grey = track sounds)",
                 12, 8, kWidth - 24, 20, juce::Justification::centredLeft);
 
     auto plotLeft = (float) kLabelWidth, plotWidth = (float) (kWidth - kLabelWidth - 16);
@@ -66,7 +76,7 @@ juce::Image drawGiveWay (const RenderReport& report)
     {
         auto* track = order[lane];
         auto top = (float) (kTop + (int) lane * kLaneHeight);
-        drawLane (g, *track, { plotLeft, top + 4.0f, plotWidth, (float) kLaneHeight - 8.0f }, fullScaleDb, seconds);
+        drawLane (g, *track, { (int) plotLeft, (int) top + 4, (int) plotWidth, kLaneHeight - 8 }, fullScaleDb, seconds);
 
         g.setColour (kText);
         g.setFont (compat::makeFont (15.0f));
@@ -87,7 +97,7 @@ juce::Image drawGiveWay (const RenderReport& report)
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x30));
         g.drawVerticalLine ((int) x, (float) kTop, (float) (height - kBottom));
         g.setColour (kDim);
-        g.drawText (juce::String (t, 0) + " s", (int) x - 30, height - kBottom + 4, 60, 18, juce::Justification::centred);
+        g.drawText (juce::String (juce::roundToInt (t)) + " s", (int) x - 30, height - kBottom + 4, 60, 18, juce::Justification::centred);
     }
     return image;
 }

@@ -44,7 +44,7 @@ juce::String reportTable (const RenderReport& report)
     {
         auto& g = track->giveWay;
         text << cell (track->name, 16) << cell (track->rank > 0 ? juce::String (track->rank) : "-", 5, true) << "  "
-             << cell (number (g.givesWayPercent(), 0) + " %", 10, true)
+             << cell (juce::String (juce::roundToInt (g.givesWayPercent())) + " %", 10, true)
              << cell (number (g.meanCutDb(), 1) + " dB", 10, true)
              << cell (number (g.peakCutDb(), 1) + " dB", 10, true)
              << "  " << (track->preset.isNotEmpty() ? track->preset : "-") << "\n";

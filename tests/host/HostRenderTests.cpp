@@ -80,7 +80,7 @@ protected:
 };
 } // namespace
 
-TEST_F (CollidingTracks, DISABLED_TopPriorityStaysUnchangedWhileLowerPriorityGivesWayOnlyWhereItCollides)
+TEST_F (CollidingTracks, TopPriorityStaysUnchangedWhileLowerPriorityGivesWayOnlyWhereItCollides)
 {
     auto result = renderWithPresets ("out");
     ASSERT_EQ (result.exitCode, 0) << result.output;
@@ -113,7 +113,7 @@ TEST_F (CollidingTracks, DISABLED_TopPriorityStaysUnchangedWhileLowerPriorityGiv
     EXPECT_GT ((double) tracks[2]["peakCutDb"], 1.5);
 }
 
-TEST_F (CollidingTracks, DISABLED_SavedStatesRestoredIntoANewRenderGiveTheSameOutput)
+TEST_F (CollidingTracks, SavedStatesRestoredIntoANewRenderGiveTheSameOutput)
 {
     auto first = renderWithPresets ("first");
     ASSERT_EQ (first.exitCode, 0) << first.output;
