@@ -12,6 +12,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <csignal>
 #include <cstdio>
 #include <future>
 #include <iostream>
@@ -24,6 +25,22 @@ const char* const kUsage =
     "Renders every track of the session through its own copy of the plug-in (default: the VST3\n"
     "built with this host) and writes the processed tracks, the mix, each copy's state, a report\n"
     "and a picture of the give-way into the output folder.\n";
+
+volatile std::sig_atomic_t interrupted = 0;
+
+// Installed at the start and again once the copies exist: a plug-in's
+// framework may put in its own handler while it loads.
+void stopOnSignals()
+{
+    for (auto signalNumber : { SIGINT, SIGTERM })
+        std::signal (signalNumber, [] (int) { interrupted = 1; });
+}
+
+void throwIfInterrupted()
+{
+    if (interrupted != 0)
+        throw host::HostError ("interrupted; nothing was written");
+}
 
 struct Options
 {
@@ -66,6 +83,8 @@ void runUntilRendered (host::Renderer& renderer, double sampleRate, bool quiet)
     const bool showProgress = ! quiet && isatty (fileno (stderr));
     while (! renderer.isFinished())
     {
+        if (interrupted != 0)
+            renderer.cancel();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
         if (showProgress)
             std::fprintf (stderr, "\rrendering %6.1f / %.1f s", (double) renderer.samplesDone() / sampleRate,
@@ -90,6 +109,7 @@ juce::AudioBuffer<float> mixOf (const std::vector<juce::AudioBuffer<float>>& tra
 
 int run (const Options& options)
 {
+    stopOnSignals();
     auto session = host::readSession (options.session);
     if (options.plugin.isNotEmpty())
         session.plugin = options.plugin;
@@ -99,6 +119,7 @@ int run (const Options& options)
         session.outputFolder = juce::File::getCurrentWorkingDirectory().getChildFile (options.outputFolder);
 
     auto audio = host::readTrackAudio (session.tracks);
+    throwIfInterrupted();
     const auto sampleRate = audio.front().sampleRate;
 
     host::PluginLoader loader (session.plugin);
@@ -111,9 +132,11 @@ int run (const Options& options)
         lanes.push_back ({ copies.back().get(), &audio[i].samples });
     }
 
+    stopOnSignals();
     host::Renderer renderer (lanes, session.blockSize, session.varyBlockSize, session.audioThreads);
     renderer.start();
     runUntilRendered (renderer, sampleRate, options.quiet);
+    throwIfInterrupted();
 
     host::RenderReport report;
     report.plugin = loader.name();
@@ -146,6 +169,7 @@ int run (const Options& options)
     files.writeWav ("mix.wav", mixOf (renderer.outputs()), sampleRate);
     files.writeText ("report.json", host::reportJson (report));
     files.writePng ("give-way.png", host::drawGiveWay (report));
+    throwIfInterrupted();
     files.commit();
 
     for (auto& copy : copies)
@@ -183,6 +207,6 @@ int main (int argc, char* argv[])
     catch (const std::exception& error)
     {
         std::cerr << "quillet-host: " << error.what() << std::endl;
-        return 1;
+        return interrupted != 0 ? 130 : 1;
     }
 }

@@ -53,7 +53,8 @@ void Renderer::runWorker (size_t worker)
         for (size_t i = worker; i < lanes.size(); i += workers)
             processLane (lanes[i], rendered[i], position, size);
         position += size;
-        waitForOthers();
+        if (! waitForOthers())
+            return;
     }
 }
 
@@ -78,7 +79,9 @@ void Renderer::processLane (Lane& lane, juce::AudioBuffer<float>& output, int64_
         output.copyFrom (ch, (int) start, block, juce::jmin (ch, lane.outs - 1), 0, available);
 }
 
-void Renderer::waitForOthers()
+// The last thread to arrive decides for all whether to go on, so that a
+// cancel never leaves one thread waiting for another that has stopped.
+bool Renderer::waitForOthers()
 {
     std::unique_lock<std::mutex> lock (barrierMutex);
     const auto myGeneration = generation;
@@ -86,15 +89,16 @@ void Renderer::waitForOthers()
     {
         arrived = 0;
         ++generation;
-        done.store (juce::jmin (total, done.load() + (int64_t) blockSizes[(size_t) myGeneration]));
-        if (done.load() >= total)
+        done.store (done.load() + (int64_t) blockSizes[(size_t) myGeneration]);
+        if (done.load() >= total || cancelled.load())
         {
             elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - startMs) * 0.001;
             finished.store (true);
         }
         barrierDone.notify_all();
-        return;
+        return ! finished.load();
     }
     barrierDone.wait (lock, [&] { return generation != myGeneration; });
+    return ! finished.load();
 }
 } // namespace host

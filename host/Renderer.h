@@ -27,6 +27,8 @@ public:
     ~Renderer();
 
     void start();
+    // Stops the audio threads after the block they are in; the outputs are then incomplete.
+    void cancel() { cancelled.store (true); }
     bool isFinished() const { return finished.load(); }
     int64_t samplesDone() const { return done.load(); }
     int64_t totalSamples() const { return total; }
@@ -45,7 +47,7 @@ private:
 
     void runWorker (size_t worker);
     void processLane (Lane& lane, juce::AudioBuffer<float>& output, int64_t start, int length);
-    void waitForOthers();
+    bool waitForOthers();   // false: stop rendering
 
     std::vector<Lane> lanes;
     std::vector<juce::AudioBuffer<float>> rendered;
@@ -60,7 +62,7 @@ private:
     int64_t generation = 0;
 
     std::atomic<int64_t> done { 0 };
-    std::atomic<bool> finished { false };
+    std::atomic<bool> cancelled { false }, finished { false };
     double startMs = 0.0, elapsedSeconds = 0.0;
 };
 } // namespace host

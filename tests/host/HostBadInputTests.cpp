@@ -57,5 +57,5 @@ TEST_P (HostBadInput, FailsWithOneLineAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, HostBadInput, ::testing::ValuesIn (kCases),
-                          [] (const auto& info)
-                          { return juce::String (info.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyz ").replaceCharacter (' ', '_').toStdString(); });
+                          [] (const auto& testCase)
+                          { return juce::String (testCase.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyz ").replaceCharacter (' ', '_').toStdString(); });

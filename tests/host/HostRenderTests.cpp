@@ -153,3 +153,18 @@ TEST_F (CollidingTracks, WritesEveryOutputAndLeavesNoPartialFiles)
     EXPECT_EQ (mix.getNumChannels(), 2);
     EXPECT_EQ (mix.getNumSamples(), lead.getNumSamples());
 }
+
+TEST (HostInterrupt, AnInterruptedRenderLeavesNothingBehind)
+{
+    // Eight copies over 60 s take a good while to render; the interrupt
+    // arrives long before the end.
+    ScratchFolder scratch;
+    writeWav (scratch.folder.getChildFile ("long.wav"), makeSignal (1, 60.0, [] (double t) { return (float) (0.2 * sine (440, t)); }));
+    juce::Array<juce::var> tracks;
+    for (int i = 0; i < 8; ++i)
+        tracks.add (track ("Track " + juce::String (i + 1), "long.wav", "preset", "Keys: Piano & Keys"));
+    auto file = writeSession (scratch.folder, session ("out", tracks));
+
+    EXPECT_EQ (interruptHost ({ file.getFullPathName(), "--quiet" }, 1500), 130);
+    EXPECT_FALSE (scratch.folder.getChildFile ("out").exists());
+}

@@ -3,6 +3,9 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace hosttest
 {
@@ -68,6 +71,29 @@ HostResult runHost (const juce::StringArray& arguments)
     process.waitForProcessToFinish (120000);
     result.exitCode = (int) process.getExitCode();
     return result;
+}
+
+int interruptHost (const juce::StringArray& arguments, int delayMs)
+{
+    std::vector<std::string> strings { QUILLET_HOST_BINARY };
+    for (auto& argument : arguments)
+        strings.push_back (argument.toStdString());
+    std::vector<char*> argv;
+    for (auto& text : strings)
+        argv.push_back (text.data());
+    argv.push_back (nullptr);
+
+    auto pid = fork();
+    if (pid == 0)
+    {
+        execv (argv[0], argv.data());
+        _exit (127);
+    }
+    juce::Thread::sleep (delayMs);
+    kill (pid, SIGINT);
+    int status = 0;
+    waitpid (pid, &status, 0);
+    return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
 }
 
 double toneAmplitude (const juce::AudioBuffer<float>& audio, double hz, double from, double to)

@@ -32,6 +32,9 @@ juce::AudioBuffer<float> readWav (const juce::File& file);
 juce::File writeSession (const juce::File& folder, const juce::var& session);
 HostResult runHost (const juce::StringArray& arguments);
 
+// Starts the host, sends it SIGINT after the delay and returns its exit status.
+int interruptHost (const juce::StringArray& arguments, int delayMs);
+
 // Amplitude of the sine at `hz` in channel 0 over [from, to) seconds.
 double toneAmplitude (const juce::AudioBuffer<float>& audio, double hz, double from, double to);
 } // namespace hosttest
