@@ -112,7 +112,9 @@ int run (const Options& options)
     stopOnSignals();
     auto session = host::readSession (options.session);
     if (options.plugin.isNotEmpty())
-        session.plugin = options.plugin;
+        session.plugin = host::isPluginUri (options.plugin)
+                           ? options.plugin
+                           : juce::File::getCurrentWorkingDirectory().getChildFile (options.plugin).getFullPathName();
     if (session.plugin.isEmpty())
         session.plugin = QUILLET_DEFAULT_PLUGIN;
     if (options.outputFolder.isNotEmpty())

@@ -6,11 +6,6 @@ namespace host
 {
 namespace
 {
-bool isUri (const juce::String& plugin)
-{
-    return plugin.contains ("://") || plugin.startsWith ("urn:");
-}
-
 // The URI of the first plug-in a bundle's manifest declares.
 juce::String uriInBundle (const juce::File& bundle)
 {
@@ -106,7 +101,7 @@ PluginLoader::PluginLoader (const juce::String& plugin)
 {
     juce::String identifier = plugin;
     juce::AudioPluginFormat* format = nullptr;
-    if (isUri (plugin))
+    if (isPluginUri (plugin))
     {
         format = addFormat (formats, true);
     }

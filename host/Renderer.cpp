@@ -76,7 +76,7 @@ void Renderer::processLane (Lane& lane, juce::AudioBuffer<float>& output, int64_
     }
 
     for (int ch = 0; ch < output.getNumChannels() && available > 0; ++ch)
-        output.copyFrom (ch, (int) start, block, juce::jmin (ch, lane.outs - 1), 0, available);
+        output.copyFrom (ch, (int) start, block, juce::jlimit (0, juce::jmax (0, lane.outs - 1), ch), 0, available);
 }
 
 // The last thread to arrive decides for all whether to go on, so that a

@@ -89,8 +89,7 @@ Session readSession (const juce::File& sessionFile)
     if (root.hasProperty ("plugin"))
     {
         auto plugin = requireString (root, "plugin", where);
-        session.plugin = plugin.contains ("://") || plugin.startsWith ("urn:") ? plugin
-                                                                               : resolve (sessionFile, plugin).getFullPathName();
+        session.plugin = isPluginUri (plugin) ? plugin : resolve (sessionFile, plugin).getFullPathName();
     }
     session.blockSize = optionalInt (root, "blockSize", 512, 1, 16384, where);
     session.audioThreads = optionalInt (root, "audioThreads", 1, 1, 64, where);

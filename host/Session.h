@@ -28,6 +28,12 @@ struct Session
     std::vector<TrackSpec> tracks;
 };
 
+// LV2 plug-ins are named by URI; everything else is a path.
+inline bool isPluginUri (const juce::String& plugin)
+{
+    return plugin.contains ("://") || plugin.startsWith ("urn:");
+}
+
 // Reads and checks a session file; relative paths are taken from the
 // session file's folder. Throws HostError naming the first problem.
 Session readSession (const juce::File& sessionFile);

@@ -168,3 +168,22 @@ TEST (HostInterrupt, AnInterruptedRenderLeavesNothingBehind)
     EXPECT_EQ (interruptHost ({ file.getFullPathName(), "--quiet" }, 1500), 130);
     EXPECT_FALSE (scratch.folder.getChildFile ("out").exists());
 }
+
+TEST (HostFormats, TheLv2BuildLoadsFromItsBundleAndPassesAudioWhenAlone)
+{
+    ScratchFolder scratch;
+    auto input = makeSignal (2, 1.0, [] (double t) { return (float) (0.3 * sine (440, t)); });
+    writeWav (scratch.folder.getChildFile ("in.wav"), input);
+    auto file = writeSession (scratch.folder, session ("out", { track ("Alone", "in.wav", "preset", "Keys: Piano & Keys") }));
+
+    auto result = runHost ({ file.getFullPathName(), "--quiet", "--plugin", QUILLET_LV2_BUNDLE });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    auto output = readWav (scratch.folder.getChildFile ("out/tracks/01 Alone.wav"));
+    ASSERT_EQ (output.getNumSamples(), input.getNumSamples());
+    float worst = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            worst = juce::jmax (worst, std::abs (output.getSample (ch, i) - input.getSample (ch, i)));
+    EXPECT_LT (worst, 1.0e-5f) << "a copy with no one above it leaves the track as it is";
+}
