@@ -61,17 +61,6 @@ void loadState (juce::AudioPluginInstance& copy, const TrackSpec& track)
     copy.setStateInformation (state.getData(), (int) state.getSize());
 }
 
-void loadPreset (juce::AudioPluginInstance& copy, const TrackSpec& track)
-{
-    for (int i = 0; i < copy.getNumPrograms(); ++i)
-        if (copy.getProgramName (i) == track.preset)
-        {
-            copy.setCurrentProgram (i);
-            return;
-        }
-    throw HostError ("track \"" + track.name + "\": unknown preset \"" + track.preset + "\"");
-}
-
 // A hosted VST3 hands program and parameter changes to the plug-in with the
 // next processing call, the program change last; an empty block delivers
 // them now, so that a preset is in before single parameters go on top of it.
@@ -80,6 +69,26 @@ void deliverChanges (juce::AudioPluginInstance& copy)
     juce::AudioBuffer<float> empty (juce::jmax (1, copy.getTotalNumInputChannels(), copy.getTotalNumOutputChannels()), 0);
     juce::MidiBuffer midi;
     copy.processBlock (empty, midi);
+}
+
+void loadPreset (juce::AudioPluginInstance& copy, const TrackSpec& track)
+{
+    for (int i = 0; i < copy.getNumPrograms(); ++i)
+        if (copy.getProgramName (i) == track.preset)
+        {
+            // The VST3 wrapper ignores program 0 while the plug-in reports 0
+            // as current, which a restored state may do with edited values;
+            // going through another program first makes the load happen.
+            if (i == 0 && copy.getCurrentProgram() == 0 && copy.getNumPrograms() > 1)
+            {
+                copy.setCurrentProgram (1);
+                deliverChanges (copy);
+            }
+            copy.setCurrentProgram (i);
+            deliverChanges (copy);
+            return;
+        }
+    throw HostError ("track \"" + track.name + "\": unknown preset \"" + track.preset + "\"");
 }
 
 void setParameters (juce::AudioPluginInstance& copy, const TrackSpec& track)
@@ -160,10 +169,7 @@ void setUpCopy (juce::AudioPluginInstance& copy, const TrackSpec& track, int fil
     if (track.stateFile != juce::File())
         loadState (copy, track);
     if (track.preset.isNotEmpty())
-    {
         loadPreset (copy, track);
-        deliverChanges (copy);
-    }
     setParameters (copy, track);
     deliverChanges (copy);
 }

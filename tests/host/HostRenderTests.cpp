@@ -26,25 +26,6 @@ double burstGain (double t)
 
 double db (double ratio) { return 20.0 * std::log10 (ratio); }
 
-juce::var track (const juce::String& name, const juce::String& file, const juce::String& key, const juce::String& value)
-{
-    auto* object = new juce::DynamicObject();
-    object->setProperty ("name", name);
-    object->setProperty ("file", file);
-    object->setProperty (key, value);
-    return juce::var (object);
-}
-
-juce::var session (const juce::String& output, const juce::Array<juce::var>& tracks)
-{
-    auto* object = new juce::DynamicObject();
-    object->setProperty ("blockSize", 256);
-    object->setProperty ("varyBlockSize", true);
-    object->setProperty ("output", output);
-    object->setProperty ("tracks", tracks);
-    return juce::var (object);
-}
-
 // Lead (priority 1): a steady 200 Hz tone, and a 2 kHz line from 1 s to 2 s.
 // Keys (priority 5): steady 2 kHz and 8 kHz tones, so they collide with the
 // lead at 2 kHz while it sings. Bass (priority 3): a steady 60 Hz tone.
@@ -63,10 +44,10 @@ protected:
 
     HostResult renderWithPresets (const juce::String& output)
     {
-        auto file = writeSession (scratch.folder, session (output, {
-            track ("Lead Vox", "lead.wav", "preset", "Vocals: Lead Vocal (Priority 1)"),
-            track ("Keys", "keys.wav", "preset", "Keys: Piano & Keys"),
-            track ("Bass", "bass.wav", "preset", "Bass: Synth Bass") }));
+        auto file = writeSession (scratch.folder, sessionJson (output, {
+            trackJson ("Lead Vox", "lead.wav", { { "preset", "Vocals: Lead Vocal (Priority 1)" } }),
+            trackJson ("Keys", "keys.wav", { { "preset", "Keys: Piano & Keys" } }),
+            trackJson ("Bass", "bass.wav", { { "preset", "Bass: Synth Bass" } }) }));
         return runHost ({ file.getFullPathName(), "--quiet" });
     }
 
@@ -119,10 +100,10 @@ TEST_F (CollidingTracks, SavedStatesRestoredIntoANewRenderGiveTheSameOutput)
     ASSERT_EQ (first.exitCode, 0) << first.output;
 
     auto states = scratch.folder.getChildFile ("first/states");
-    auto file = writeSession (scratch.folder, session ("second", {
-        track ("Lead Vox", "lead.wav", "state", states.getChildFile ("01 Lead Vox.state").getFullPathName()),
-        track ("Keys", "keys.wav", "state", states.getChildFile ("02 Keys.state").getFullPathName()),
-        track ("Bass", "bass.wav", "state", states.getChildFile ("03 Bass.state").getFullPathName()) }));
+    auto file = writeSession (scratch.folder, sessionJson ("second", {
+        trackJson ("Lead Vox", "lead.wav", { { "state", states.getChildFile ("01 Lead Vox.state").getFullPathName() } }),
+        trackJson ("Keys", "keys.wav", { { "state", states.getChildFile ("02 Keys.state").getFullPathName() } }),
+        trackJson ("Bass", "bass.wav", { { "state", states.getChildFile ("03 Bass.state").getFullPathName() } }) }));
     auto second = runHost ({ file.getFullPathName(), "--quiet" });
     ASSERT_EQ (second.exitCode, 0) << second.output;
 
@@ -162,8 +143,8 @@ TEST (HostInterrupt, AnInterruptedRenderLeavesNothingBehind)
     writeWav (scratch.folder.getChildFile ("long.wav"), makeSignal (1, 60.0, [] (double t) { return (float) (0.2 * sine (440, t)); }));
     juce::Array<juce::var> tracks;
     for (int i = 0; i < 8; ++i)
-        tracks.add (track ("Track " + juce::String (i + 1), "long.wav", "preset", "Keys: Piano & Keys"));
-    auto file = writeSession (scratch.folder, session ("out", tracks));
+        tracks.add (trackJson ("Track " + juce::String (i + 1), "long.wav", { { "preset", "Keys: Piano & Keys" } }));
+    auto file = writeSession (scratch.folder, sessionJson ("out", tracks));
 
     EXPECT_EQ (interruptHost ({ file.getFullPathName(), "--quiet" }, 1500), 130);
     EXPECT_FALSE (scratch.folder.getChildFile ("out").exists());
@@ -174,7 +155,7 @@ TEST (HostFormats, TheLv2BuildLoadsFromItsBundleAndPassesAudioWhenAlone)
     ScratchFolder scratch;
     auto input = makeSignal (2, 1.0, [] (double t) { return (float) (0.3 * sine (440, t)); });
     writeWav (scratch.folder.getChildFile ("in.wav"), input);
-    auto file = writeSession (scratch.folder, session ("out", { track ("Alone", "in.wav", "preset", "Keys: Piano & Keys") }));
+    auto file = writeSession (scratch.folder, sessionJson ("out", { trackJson ("Alone", "in.wav", { { "preset", "Keys: Piano & Keys" } }) }));
 
     auto result = runHost ({ file.getFullPathName(), "--quiet", "--plugin", QUILLET_LV2_BUNDLE });
     ASSERT_EQ (result.exitCode, 0) << result.output;

@@ -52,6 +52,26 @@ juce::AudioBuffer<float> readWav (const juce::File& file)
     return audio;
 }
 
+juce::var trackJson (const juce::String& name, const juce::String& file, const juce::NamedValueSet& settings)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("name", name);
+    object->setProperty ("file", file);
+    for (auto& setting : settings)
+        object->setProperty (setting.name, setting.value);
+    return juce::var (object);
+}
+
+juce::var sessionJson (const juce::String& output, const juce::Array<juce::var>& tracks)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("blockSize", 256);
+    object->setProperty ("varyBlockSize", true);
+    object->setProperty ("output", output);
+    object->setProperty ("tracks", tracks);
+    return juce::var (object);
+}
+
 juce::File writeSession (const juce::File& folder, const juce::var& session)
 {
     auto file = folder.getChildFile ("session.json");

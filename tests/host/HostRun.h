@@ -29,6 +29,10 @@ juce::AudioBuffer<float> makeSignal (int channels, double seconds, const std::fu
 void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate = kRate);
 juce::AudioBuffer<float> readWav (const juce::File& file);
 
+// A track with its settings ("preset", "state", "params"), and a session of
+// such tracks (blocks of up to 256 samples, of varying size).
+juce::var trackJson (const juce::String& name, const juce::String& file, const juce::NamedValueSet& settings);
+juce::var sessionJson (const juce::String& output, const juce::Array<juce::var>& tracks);
 juce::File writeSession (const juce::File& folder, const juce::var& session);
 HostResult runHost (const juce::StringArray& arguments);
 
