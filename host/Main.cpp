@@ -107,19 +107,58 @@ juce::AudioBuffer<float> mixOf (const std::vector<juce::AudioBuffer<float>>& tra
     return mix;
 }
 
-int run (const Options& options)
+host::Session sessionFor (const Options& options)
 {
-    stopOnSignals();
+    const auto here = juce::File::getCurrentWorkingDirectory();
     auto session = host::readSession (options.session);
     if (options.plugin.isNotEmpty())
-        session.plugin = host::isPluginUri (options.plugin)
-                           ? options.plugin
-                           : juce::File::getCurrentWorkingDirectory().getChildFile (options.plugin).getFullPathName();
+        session.plugin = host::isPluginUri (options.plugin) ? options.plugin : here.getChildFile (options.plugin).getFullPathName();
     if (session.plugin.isEmpty())
         session.plugin = QUILLET_DEFAULT_PLUGIN;
     if (options.outputFolder.isNotEmpty())
-        session.outputFolder = juce::File::getCurrentWorkingDirectory().getChildFile (options.outputFolder);
+        session.outputFolder = here.getChildFile (options.outputFolder);
+    return session;
+}
 
+// Writes every output (all or nothing) and returns the report.
+host::RenderReport writeResults (const host::Session& session, const std::vector<host::TrackAudio>& audio,
+                                 std::vector<std::unique_ptr<juce::AudioPluginInstance>>& copies,
+                                 host::Renderer& renderer, host::RenderReport report)
+{
+    const auto sampleRate = audio.front().sampleRate;
+    auto& outputs = renderer.outputs();
+
+    // Measuring the give-way is the slow part of the report: one task per track.
+    std::vector<std::future<host::GiveWay>> giveWays;
+    for (size_t i = 0; i < session.tracks.size(); ++i)
+        giveWays.push_back (std::async (std::launch::async, host::measureGiveWay, std::cref (audio[i].samples),
+                                        std::cref (outputs[i]), sampleRate));
+
+    host::OutputFiles files (session.outputFolder);
+    for (size_t i = 0; i < session.tracks.size(); ++i)
+    {
+        auto& track = session.tracks[i];
+        auto stem = juce::String ((int) i + 1).paddedLeft ('0', 2) + " " + juce::File::createLegalFileName (track.name);
+        files.writeWav ("tracks/" + stem + ".wav", outputs[i], sampleRate);
+
+        juce::MemoryBlock state;
+        copies[i]->getStateInformation (state);
+        files.writeData ("states/" + stem + ".state", state);
+
+        report.tracks.push_back ({ track.name, track.preset, host::rankOf (*copies[i]), giveWays[i].get() });
+    }
+    files.writeWav ("mix.wav", mixOf (outputs), sampleRate);
+    files.writeText ("report.json", host::reportJson (report));
+    files.writePng ("give-way.png", host::drawGiveWay (report));
+    throwIfInterrupted();
+    files.commit();
+    return report;
+}
+
+int run (const Options& options)
+{
+    stopOnSignals();
+    auto session = sessionFor (options);
     auto audio = host::readTrackAudio (session.tracks);
     throwIfInterrupted();
     const auto sampleRate = audio.front().sampleRate;
@@ -148,44 +187,18 @@ int run (const Options& options)
     report.varyBlockSize = session.varyBlockSize;
     report.audioThreads = session.audioThreads;
     report.renderSeconds = renderer.seconds();
-
-    // Measuring the give-way is the slow part of the report: one task per track.
-    std::vector<std::future<host::GiveWay>> giveWays;
-    for (size_t i = 0; i < session.tracks.size(); ++i)
-        giveWays.push_back (std::async (std::launch::async, host::measureGiveWay, std::cref (audio[i].samples),
-                                        std::cref (renderer.outputs()[i]), sampleRate));
-
-    host::OutputFiles files (session.outputFolder);
-    for (size_t i = 0; i < session.tracks.size(); ++i)
-    {
-        auto& track = session.tracks[i];
-        auto stem = juce::String (i + 1).paddedLeft ('0', 2) + " " + juce::File::createLegalFileName (track.name);
-        files.writeWav ("tracks/" + stem + ".wav", renderer.outputs()[i], sampleRate);
-
-        juce::MemoryBlock state;
-        copies[i]->getStateInformation (state);
-        files.writeData ("states/" + stem + ".state", state);
-
-        report.tracks.push_back ({ track.name, track.preset, host::rankOf (*copies[i]), giveWays[i].get() });
-    }
-    files.writeWav ("mix.wav", mixOf (renderer.outputs()), sampleRate);
-    files.writeText ("report.json", host::reportJson (report));
-    files.writePng ("give-way.png", host::drawGiveWay (report));
-    throwIfInterrupted();
-    files.commit();
+    report = writeResults (session, audio, copies, renderer, std::move (report));
 
     for (auto& copy : copies)
         copy->releaseResources();
 
     if (! options.quiet)
-    {
         std::cout << host::reportTable (report)
                   << "\nRendered " << juce::String (report.lengthSeconds, 1) << " s of " << (int) session.tracks.size()
                   << " tracks in " << juce::String (report.renderSeconds, 2) << " s through " << report.plugin << "\n"
                   << "Tracks, mix.wav, states and report.json: " << session.outputFolder.getFullPathName() << "\n"
                   << "Picture of the give-way: " << session.outputFolder.getChildFile ("give-way.png").getFullPathName()
                   << std::endl;
-    }
     return 0;
 }
 } // namespace
