@@ -1,23 +1,140 @@
 #include "PluginProcessor.h"
 
+#include <cmath>
+
+namespace
+{
+constexpr int kPieceLength = 32;
+
+float peakDb (float peak) noexcept
+{
+    return peak > 0.0f ? juce::jmax (20.0f * std::log10 (peak), -100.0f) : -100.0f;
+}
+} // namespace
+
 void PriorityProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    engine.sampleRate = sampleRate;
-    engine.dryBuffer.setSize (2, samplesPerBlock, false, false, true);
-    engine.wetBuffer.setSize (2, samplesPerBlock, false, false, true);
+    auto& e = engine;
+    e.sampleRate = sampleRate;
+
+    e.analyser.prepare (sampleRate);
+    for (int k = 0; k < ql::kNumBands; ++k)
+        e.bandAngles[(size_t) k] = ql::cookbook::angleOf (ql::bandCentreHz (k), sampleRate);
+
+    e.envCoef = 1.0 - std::exp (-1.0 / (0.012 * sampleRate));
+
+    e.dips.reset();
+    e.bandCut.fill (0.0);
+    e.slowEnv.fill (1e-12);
+    e.lastEq.fill (0.0f);
+    e.eqDesign = ql::EqDesign {};
+    for (auto& channel : e.eqState)
+        for (auto& section : channel)
+            section[0] = section[1] = 0.0;
+    e.eqDirty = true;
+    e.duckDb = 0.0;
+    e.duckGain = 1.0;
+
+    const auto scratchLength = juce::jmax (1, samplesPerBlock);
+    e.dryBuffer.setSize (2, scratchLength, false, false, true);
+    e.wetBuffer.setSize (2, scratchLength, false, false, true);
+
+    const auto steps = [sampleRate] (double seconds) { return (int) std::floor (seconds * sampleRate); };
+    e.outputSmooth.reset (steps (0.03));
+    e.compareSmooth.reset (steps (0.02));
+    e.mixSmooth.reset (steps (0.03));
+    e.listenSmooth.reset (steps (0.02));
+    e.gainMatchSmooth.reset (steps (0.3));
+
+    e.outputSmooth.setCurrentAndTargetValue (outputGain());
+    e.compareSmooth.setCurrentAndTargetValue (rawValue (ql::paramIndex ("compare")));
+    e.mixSmooth.setCurrentAndTargetValue (0.01f * rawValue (ql::paramIndex ("mix")));
+    e.listenSmooth.setCurrentAndTargetValue (rawValue (ql::paramIndex ("listen")));
+    e.gainMatchSmooth.setCurrentAndTargetValue (1.0f);
+
+    e.dryPower = e.wetPower = 0.0;
+    e.powerCoef = std::exp (-1.0 / (2.0 * sampleRate));
 }
 
 void PriorityProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    if (buffer.getNumSamples() == 0 || getTotalNumInputChannels() == 0)
+    const auto n = buffer.getNumSamples();
+    const auto numIns = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    const auto numOuts = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    if (n <= 0 || numIns <= 0)
         return;
 
-    if (slotIndex >= 0)
+    auto& e = engine;
+
+    // The one allocation the audio thread may make: a block longer than any before.
+    if (e.dryBuffer.getNumSamples() < n)
     {
-        auto& slot = network->slots[(size_t) slotIndex];
-        slot.rank.exchange (currentParams().rank);
-        slot.lastActiveMs.exchange (juce::Time::getMillisecondCounterHiRes());
+        e.dryBuffer.setSize (2, n, false, false, true);
+        e.wetBuffer.setSize (2, n, false, false, true);
+    }
+
+    copyInput (buffer, numIns, n);
+
+    float inPeak = 0.0f;
+    for (int ch = 0; ch < numIns; ++ch)
+        inPeak = juce::jmax (inPeak, buffer.getMagnitude (ch, 0, n));
+    ql::publish (meterInDb, peakDb (inPeak));
+
+    const auto params = currentParams();
+    const auto nowMs = juce::Time::getMillisecondCounterHiRes();
+
+    runEqStage (params.eq, n);
+
+    for (int start = 0; start < n; start += kPieceLength)
+        runPiece (start, juce::jmin (kPieceLength, n - start), params, nowMs);
+
+    runOutputStage (n);
+    copyOutput (buffer, numOuts, n);
+
+    float outPeak = 0.0f;
+    for (int ch = 0; ch < numOuts; ++ch)
+        outPeak = juce::jmax (outPeak, buffer.getMagnitude (ch, 0, n));
+    ql::publish (meterOutDb, peakDb (outPeak));
+}
+
+float PriorityProcessor::outputGain() const noexcept
+{
+    const auto db = rawValue (ql::paramIndex ("output"));
+    return db > -100.0f ? std::pow (10.0f, 0.05f * db) : 0.0f;
+}
+
+void PriorityProcessor::copyInput (const juce::AudioBuffer<float>& buffer, int numIns, int n) noexcept
+{
+    const auto secondInput = juce::jmin (1, numIns - 1);
+
+    // A host buffer marked clear clears the scratch channels instead.
+    for (auto* scratch : { &engine.dryBuffer, &engine.wetBuffer })
+        for (int ch = 0; ch < 2; ++ch)
+            scratch->copyFrom (ch, 0, buffer, ch == 0 ? 0 : secondInput, 0, n);
+}
+
+void PriorityProcessor::copyOutput (juce::AudioBuffer<float>& buffer, int numOuts, int n) noexcept
+{
+    const auto& wet = engine.wetBuffer;
+
+    if (numOuts == 1)
+    {
+        const auto* l = wet.getReadPointer (0);
+        const auto* r = wet.getReadPointer (1);
+        auto* out = buffer.getWritePointer (0);
+        for (int i = 0; i < n; ++i)
+            out[i] = 0.5f * (l[i] + r[i]);
+        return;
+    }
+
+    for (int ch = 0; ch < numOuts; ++ch)
+    {
+        if (ch < 2)
+            buffer.copyFrom (ch, 0, wet, ch, 0, n);
+        else
+            buffer.clear (ch, 0, n);
     }
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "BandAnalyser.h"
 #include "Biquad.h"
+#include "Cookbook.h"
+#include "DipBank.h"
+#include "DipResponse.h"
 #include "EqDesign.h"
 #include "Registry.h"
 
@@ -10,24 +14,27 @@
 
 namespace ql
 {
+// How the audio thread hands a value to other threads. Readers take each
+// value on its own and never rely on a consistent set, so a release store
+// is enough; a full barrier per value would cost more than the dips.
+template <typename T, typename V>
+void publish (std::atomic<T>& target, V value) noexcept
+{
+    target.store ((T) value, std::memory_order_release);
+}
+
 // Everything the audio thread carries from block to block. Touched only by
 // prepareToPlay and processBlock, which the host never runs at once.
 struct EngineState
 {
-    using Bands = std::array<double, kNumBands>;
-
     double sampleRate = 48000.0;
     double envCoef = 0.01;
     double duckDb = 0.0;
     double duckGain = 1.0;
-    std::array<Biquad, kNumBands> bandFilters = zeroFilters();
-    std::array<Biquad, kNumBands> dipFilters = zeroFilters();
-    double bandState[2][kNumBands][2] {};
-    double dipState[2][kNumBands][2] {};
-    Bands env {};
-    Bands bandCut {};
-    Bands appliedDip {};
-    Bands slowEnv {};
+    BandAnalyser analyser;          // band-pass filters, their states and the envelopes
+    DipBank dips;                   // dip filters, their states and the designed depths
+    BandValues bandCut {};
+    BandValues slowEnv {};
     std::array<float, kEqSize> lastEq {};
     EqDesign eqDesign;
     double eqState[2][EqDesign::kMaxSections][2] {};
@@ -38,12 +45,12 @@ struct EngineState
     double dryPower = 0.0, wetPower = 0.0;
     double powerCoef = 0.0;
 
-private:
-    static std::array<Biquad, kNumBands> zeroFilters() noexcept
-    {
-        std::array<Biquad, kNumBands> filters;
-        filters.fill ({ 0.0, 0.0, 0.0, 0.0, 0.0 });
-        return filters;
-    }
+    // Per-rate and per-setting constants, kept so a piece does not recompute them.
+    std::array<cookbook::Angle, kNumBands> bandAngles {};
+    DipResponse dipResponse;
+    BandValues inRange {};
+    double inRangeLowHz = -1.0, inRangeHighHz = -1.0;
+
+    EngineState() noexcept { dips.filters.fill ({ 0.0, 0.0, 0.0, 0.0, 0.0 }); }
 };
 } // namespace ql

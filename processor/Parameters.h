@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <string_view>
 
 namespace ql
 {
@@ -22,6 +23,15 @@ inline constexpr std::array<const char*, 33> kParamIds {
     "b3_q", "hs_freq", "hs_gain", "hc_on", "hc_freq", "hc_slope",
     "compare"
 };
+
+// A parameter's place in the processor's parameter order, found at compile time.
+constexpr size_t paramIndex (std::string_view id)
+{
+    for (size_t i = 0; i < kParamIds.size(); ++i)
+        if (id == kParamIds[i])
+            return i;
+    return kParamIds.size();
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

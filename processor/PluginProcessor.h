@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BandGrid.h"
 #include "EngineState.h"
 #include "Parameters.h"
 #include "Presets.h"
@@ -75,6 +76,7 @@ public:
     int getSlotIndex() const noexcept { return slotIndex; }
     int64_t getUid() const noexcept { return uid.load(); }
     ql::Network& getNetwork() noexcept { return *network; }
+    const ql::EngineState& engineState() const noexcept { return engine; }
 
     juce::AudioProcessorValueTreeState apvts;
     presets::Bank bank;
@@ -98,6 +100,18 @@ private:
     void setCopyId (int64_t newId);
     void setParameterNow (const juce::String& id, float plainValue);
     void releaseSlot();
+
+    // The engine's steps, in block order.
+    void copyInput (const juce::AudioBuffer<float>& buffer, int numIns, int n) noexcept;
+    void runEqStage (const std::array<float, ql::kEqSize>& eq, int n) noexcept;
+    void runPiece (int start, int length, const Params& params, double nowMs) noexcept;
+    void publishLevels (const ql::BandValues& own, double level, int rank, int length, double nowMs) noexcept;
+    void designDips (double style, double q) noexcept;
+    void applyDuck (float* left, float* right, int length) noexcept;
+    void runOutputStage (int n) noexcept;
+    bool mustSoundDry() const noexcept;
+    float outputGain() const noexcept;
+    void copyOutput (juce::AudioBuffer<float>& buffer, int numOuts, int n) noexcept;
 
     juce::SharedResourcePointer<ql::Network> network;
     int slotIndex = -1;

@@ -1,0 +1,154 @@
+// How fast one copy runs when every dip is active, with 1, 8 and 64 copies
+// in one process (48 kHz stereo, blocks of 512). Besides the real-time factor
+// it prints the ratio to a bare loop of as many biquad section-steps as the
+// engine's per-frame filtering (48 analysis band-passes, 24 dips x 2 channels),
+// measured in the same run, so figures from different machines compare.
+
+#include "processor/PluginProcessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+constexpr int kSectionStepsPerFrame = 96;
+
+using Clock = std::chrono::steady_clock;
+
+void setParameter (PriorityProcessor& p, const char* id, float plainValue)
+{
+    auto* parameter = p.apvts.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+// A copy ranked above every benchmarked copy, loud in every band, that
+// exists only as its registry slot.
+struct FakeMasker
+{
+    explicit FakeMasker (ql::Network& n) : network (n), slot (ql::claimSlot (n))
+    {
+        auto& s = network.slots[(size_t) slot];
+        s.rank.store (1);
+        s.levelDb.store (-40.0f);
+        ql::Slot::fill (s.fastBandsDb, -40.0f);
+    }
+
+    ~FakeMasker() { ql::releaseSlot (network, slot); }
+
+    void keepPlaying() { network.slots[(size_t) slot].lastActiveMs.store (juce::Time::getMillisecondCounterHiRes()); }
+
+    ql::Network& network;
+    int slot;
+};
+
+struct Result
+{
+    double secondsPerCopyBlock;
+    int activeDips;
+};
+
+// The masker takes one of the 64 registry slots, so 64 copies means 63
+// giving way plus the masker.
+Result runCopies (int copies, juce::AudioBuffer<float>& noise, int blocks)
+{
+    juce::SharedResourcePointer<ql::Network> network;
+    FakeMasker masker (*network);
+
+    std::vector<std::unique_ptr<PriorityProcessor>> processors;
+    for (int i = 0; i < juce::jmin (copies, ql::kNumSlots - 1); ++i)
+    {
+        auto p = std::make_unique<PriorityProcessor>();
+        setParameter (*p, "rank", 3); // rank 4
+        setParameter (*p, "depth", 12.0f);
+        setParameter (*p, "sensitivity", 100.0f);
+        setParameter (*p, "low", 20.0f);
+        setParameter (*p, "high", 20000.0f);
+        p->prepareToPlay (kRate, kBlock);
+        processors.push_back (std::move (p));
+    }
+
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    juce::MidiBuffer midi;
+
+    const auto processAll = [&] (int count)
+    {
+        for (int b = 0; b < count; ++b)
+        {
+            masker.keepPlaying();
+            for (auto& p : processors)
+            {
+                buffer.makeCopyOf (noise, true);
+                p->processBlock (buffer, midi);
+            }
+        }
+    };
+
+    processAll (200); // let every cut settle
+
+    const auto start = Clock::now();
+    processAll (blocks);
+    const std::chrono::duration<double> elapsed = Clock::now() - start;
+
+    int active = 0;
+    for (const auto& cut : processors.front()->meterCutDb)
+        active += cut.load() >= 0.02f ? 1 : 0;
+
+    return { elapsed.count() / (blocks * (int) processors.size()), active };
+}
+
+// The same number of section-steps per frame as the engine, without anything else.
+double bareSecondsPerBlock (const juce::AudioBuffer<float>& noise, int blocks)
+{
+    constexpr int sectionsPerChannel = kSectionStepsPerFrame / 2;
+    ql::Biquad section { 0.2, 0.1, 0.05, -0.3, 0.1 };
+    double state[2][sectionsPerChannel][2] {};
+    juce::AudioBuffer<float> buffer (2, kBlock);
+
+    const auto start = Clock::now();
+    for (int b = 0; b < blocks; ++b)
+    {
+        buffer.makeCopyOf (noise, true);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto* x = buffer.getWritePointer (ch);
+            for (int s = 0; s < sectionsPerChannel; ++s)
+                for (int i = 0; i < kBlock; ++i)
+                    x[i] = (float) section.process (x[i], state[ch][s][0], state[ch][s][1]);
+        }
+    }
+    const std::chrono::duration<double> elapsed = Clock::now() - start;
+    return elapsed.count() / blocks;
+}
+} // namespace
+
+int main()
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    juce::AudioBuffer<float> noise (2, kBlock);
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < kBlock; ++i)
+            noise.setSample (ch, i, uniform (random));
+
+    const auto blockSeconds = kBlock / kRate;
+    const auto bare = bareSecondsPerBlock (noise, 2000);
+
+    std::printf ("copies  active dips  x real time per copy  share of one core  ratio to bare loop\n");
+    for (int copies : { 1, 8, 64 })
+    {
+        const auto result = runCopies (copies, noise, juce::jmax (100, 4000 / copies));
+        const auto realTime = blockSeconds / result.secondsPerCopyBlock;
+        std::printf ("%6d  %11d  %20.0f  %16.1f%%  %18.2f\n", copies, result.activeDips, realTime,
+                     100.0 * copies / realTime, result.secondsPerCopyBlock / bare);
+    }
+    return 0;
+}

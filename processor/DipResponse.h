@@ -1,0 +1,33 @@
+#pragma once
+
+#include "BandGrid.h"
+
+namespace ql
+{
+// Dips shallower than this are bypassed.
+constexpr double kMinDipDb = 0.02;
+
+// Focus 0..1 to the dips' Q: 1.4 broad to 6.4 surgical.
+inline double dipQ (double focus) noexcept { return 1.4 + 5.0 * focus; }
+
+// Bell-shaped estimate of how the dips add up: each dip of depth d at f_k
+// cuts about d / (1 + Q^2 (f/f_k - f_k/f)^2) dB at f. The shape factors
+// depend only on Q, so they are tabulated once per Q instead of per piece.
+class DipResponse
+{
+public:
+    void setQ (double q) noexcept;
+
+    // Scale (0.2..1) that shrinks overlapping dips together until the summed
+    // estimate peaks at the deepest single dip; 1 while no dip reaches 0.02 dB.
+    double overlapScale (const std::array<float, kNumBands>& depthDb) const noexcept;
+
+    // The deepest estimated total cut over the band centres, duck included, at least 0.
+    double peakCutDb (const BandValues& appliedDip, double duckDb) const noexcept;
+
+private:
+    double q = -1.0;
+    double atPoints[kNumBands][kEstimatePoints] {};
+    double atCentres[kNumBands][kNumBands] {};
+};
+} // namespace ql

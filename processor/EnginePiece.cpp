@@ -1,0 +1,131 @@
+#include "FastMath.h"
+#include "GiveWay.h"
+#include "MaskerScan.h"
+#include "PluginProcessor.h"
+
+#include <cmath>
+
+// One 32-sample piece: measure, publish, find the maskers, decide, then dip
+// and duck the piece.
+void PriorityProcessor::runPiece (int start, int length, const Params& params, double nowMs) noexcept
+{
+    auto& e = engine;
+    auto* left = e.wetBuffer.getWritePointer (0, start);
+    auto* right = e.wetBuffer.getWritePointer (1, start);
+
+    e.analyser.run (left, right, length, e.envCoef);
+
+    ql::BandValues own;
+    for (size_t k = 0; k < own.size(); ++k)
+        own[k] = ql::powerToBandDb (e.analyser.env[k]);
+
+    double level = -120.0;
+    for (auto db : own)
+        level = juce::jmax (level, db);
+
+    const auto hasSlot = slotIndex >= 0;
+    ql::Maskers maskers;
+
+    if (hasSlot)
+    {
+        publishLevels (own, level, params.rank, length, nowMs);
+        maskers = ql::scanMaskers (*network, slotIndex, nowMs,
+                                   { params.rank, params.targets.data(), params.targetCount });
+    }
+
+    ql::BandValues maskerDb {};
+    for (size_t k = 0; k < maskerDb.size(); ++k)
+        maskerDb[k] = ql::fastmath::powerToDb (maskers.power[k] + 1e-12);
+
+    if (params.lowHz != e.inRangeLowHz || params.highHz != e.inRangeHighHz)
+    {
+        e.inRange = ql::rangeWeights (params.lowHz, params.highHz);
+        e.inRangeLowHz = params.lowHz;
+        e.inRangeHighHz = params.highHz;
+    }
+
+    const auto targets = ql::giveWayTargets (own, maskerDb, maskers.power, e.inRange,
+                                             params.depthDb, params.sensitivity);
+    ql::smoothCuts (e.bandCut, ql::spreadTargets (targets.cutDb),
+                    ql::cutRetention (params.speed, length, e.sampleRate));
+    e.duckDb = params.style * ql::duckTargetDb (e.bandCut, targets, params.depthDb);
+
+    const auto q = ql::dipQ (params.focus);
+    e.dipResponse.setQ (q);
+    designDips (params.style, q);
+
+    if (hasSlot)
+        ql::publish (network->slots[(size_t) slotIndex].cutDb, (float) e.dipResponse.peakCutDb (e.dips.applied, e.duckDb));
+
+    for (size_t k = 0; k < own.size(); ++k)
+    {
+        ql::publish (meterBandDb[k], (float) own[k]);
+        ql::publish (meterMaskerDb[k], (float) maskerDb[k]);
+        ql::publish (meterCutDb[k], (float) e.dips.applied[k]);
+    }
+    ql::publish (meterDuckDb, (float) e.duckDb);
+    ql::publish (meterMaskerCount, maskers.count);
+
+    e.dips.run (left, right, length);
+    applyDuck (left, right, length);
+}
+
+void PriorityProcessor::publishLevels (const ql::BandValues& own, double level, int rank, int length,
+                                       double nowMs) noexcept
+{
+    auto& e = engine;
+    auto& slot = network->slots[(size_t) slotIndex];
+
+    for (size_t k = 0; k < own.size(); ++k)
+        ql::publish (slot.fastBandsDb[k], (float) own[k]);
+
+    if (level > -60.0)
+    {
+        const auto c = 1.0 - std::exp (-length / (4.0 * e.sampleRate));
+        ql::BandValues slowDb;
+        for (size_t k = 0; k < own.size(); ++k)
+        {
+            e.slowEnv[k] += (e.analyser.env[k] - e.slowEnv[k]) * c;
+            slowDb[k] = ql::powerToBandDb (e.slowEnv[k]);
+        }
+
+        for (size_t k = 0; k < own.size(); ++k)
+            ql::publish (slot.slowBandsDb[k], (float) slowDb[k]);
+    }
+
+    ql::publish (slot.rank, rank);
+    ql::publish (slot.levelDb, (float) level);
+    ql::publish (slot.lastActiveMs, nowMs);
+}
+
+// The dips take the (1 - style) share of each band's cut; overlapping dips
+// shrink together so their summed cut stays near the deepest one.
+void PriorityProcessor::designDips (double style, double q) noexcept
+{
+    auto& e = engine;
+
+    std::array<float, ql::kNumBands> share {};
+    for (size_t k = 0; k < share.size(); ++k)
+        share[k] = (float) (e.bandCut[k] * (1.0 - style));
+
+    const auto scale = e.dipResponse.overlapScale (share);
+
+    ql::BandValues depth {};
+    for (size_t k = 0; k < depth.size(); ++k)
+        depth[k] = e.bandCut[k] * (1.0 - style) * scale;
+
+    e.dips.design (depth, e.bandAngles, q);
+}
+
+void PriorityProcessor::applyDuck (float* left, float* right, int length) noexcept
+{
+    auto& e = engine;
+    const auto target = std::pow (10.0, -e.duckDb / 20.0);
+
+    for (int n = 0; n < length; ++n)
+    {
+        e.duckGain += (target - e.duckGain) * 0.02;
+        left[n] = (float) (left[n] * e.duckGain);
+        right[n] = (float) (right[n] * e.duckGain);
+    }
+}
