@@ -15,8 +15,11 @@ juce::Rectangle<float> squareAround (juce::Point<float> centre, float side)
     return juce::Rectangle<float> (side, side).withCentre (centre);
 }
 
+// Images take the alpha of the current colour; screws follow translucent fills, so
+// they reset it to stay solid.
 void drawScrew (juce::Graphics& g, juce::Point<float> centre, float side)
 {
+    g.setOpacity (1.0f);
     g.drawImage (art::image (VothArt::screw_png, VothArt::screw_pngSize), squareAround (centre, side),
                  juce::RectanglePlacement::stretchToFit);
 }

@@ -116,6 +116,7 @@ void VelketLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button
     const auto centre = lampCentre (h);
     const auto lampColour = tick.interpolatedWith (colours::lamp, 0.55f);
     const auto s = L * 0.5f / (0.3f * 0.78f);     // the lens fills L when the art is s wide
+    g.setOpacity (1.0f);                            // not the hover sheen's alpha
     g.drawImage (art::image (VothArt::lamp_off_png, VothArt::lamp_off_pngSize), squareAround (centre, s),
                  juce::RectanglePlacement::stretchToFit);
 

@@ -49,14 +49,14 @@ std::vector<bool> expectedLit (int n, float from, float to)
     return lit;
 }
 
-juce::Image toggleImage (ui::VelketLook& look, int w, int h, bool on, bool down)
+juce::Image toggleImage (ui::VelketLook& look, int w, int h, bool on, bool down, bool highlighted = false)
 {
     juce::ToggleButton button ("Gain");
     button.setLookAndFeel (&look);
     button.setColour (juce::ToggleButton::tickColourId, juce::Colours::lime);
     button.setToggleState (on, juce::dontSendNotification);
     button.setSize (w, h);
-    auto image = uitest::paintImage (w, h, [&] (juce::Graphics& g) { look.drawToggleButton (g, button, false, down); },
+    auto image = uitest::paintImage (w, h, [&] (juce::Graphics& g) { look.drawToggleButton (g, button, highlighted, down); },
                                      juce::Colour (0xff101010));
     button.setLookAndFeel (nullptr);
     return image;
@@ -133,6 +133,10 @@ TEST_F (Look, ToggleLampLightsOnlyWhenOnAndHeldShowsThePressedPlate)
     const auto face = [] (const juce::Image& image) { return image.getPixelAt (125, 20); };
     EXPECT_TRUE (colourNear (face (held), face (on), 2)) << "held uses the pressed plate";
     EXPECT_FALSE (colourNear (face (held), face (off), 2));
+
+    // The lamp's metal ring (13/48 of the art's side from the centre) stays solid under the hover sheen.
+    const auto ringX = (int) (centre.x + 13.0f / 48.0f * ui::VelketLook::lampSize (30.0f) * 0.5f / (0.3f * 0.78f));
+    EXPECT_GT (toggleImage (look, 140, 30, false, true, true).getPixelAt (ringX, lampY).getBrightness(), 0.35f);
 }
 
 TEST_F (Look, KnobRingHasElevenDotsUpToRadius34AndTwentyOneAbove)

@@ -199,3 +199,16 @@ TEST_F (Painters, HeaderPlateLampFollowsTheSkin)
     EXPECT_GT (greenestX, 150) << "after the brand and product";
     EXPECT_EQ (withoutLamp.getPixelAt (greenestX, 33).getGreen() - withoutLamp.getPixelAt (greenestX, 33).getRed(), 0);
 }
+
+TEST_F (Painters, HeaderPlateOnANarrowWindowHasNoRoomForText)
+{
+    for (const auto enabled : { false, true })
+    {
+        setSkin (enabled, false);
+        auto header = [] (int w) {
+            return paintImage (w, 70, [&] (juce::Graphics& g) { ui::paintHeaderPlate (g, { 0, 0, w, 70 }, "Quillet", "tag", juce::Colours::red); });
+        };
+        EXPECT_TRUE (uitest::imagesEqual (header (132), paintImage (132, 70, [] (juce::Graphics&) {}))) << "skin " << enabled;
+        EXPECT_FALSE (uitest::imagesEqual (header (300), paintImage (300, 70, [] (juce::Graphics&) {}))) << "skin " << enabled;
+    }
+}

@@ -39,6 +39,18 @@ TEST_F (RackBackground, RailSlotsDependOnHeightAndHandles)
     }
 }
 
+TEST_F (RackBackground, SlotScrewsAndPanelScrewsAreSolidMetal)
+{
+    setSkin (true, false);
+    const auto on = rack (400, 300);
+    EXPECT_GT (on.getPixelAt (18, 32).getBrightness(), 0.35f) << "screw in the top-left slot";
+
+    setSkin (false, false);
+    const auto off = rack (400, 300);
+    for (const auto& [x, y] : { std::pair { 18, 34 }, std::pair { 50, 14 }, std::pair { 350, 286 } })
+        EXPECT_GT (off.getPixelAt (x, y).getBrightness(), 0.35f) << "screw at " << x << "," << y;
+}
+
 TEST_F (RackBackground, HandlesAreDrawnBesideBothRailsInTheirMetal)
 {
     setSkin (true, false, 0);
