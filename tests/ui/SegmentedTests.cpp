@@ -104,3 +104,25 @@ TEST_F (SegmentedTest, SelectedSegmentShowsItsIndicatorBar)
     EXPECT_TRUE (uitest::colourNear (image.getPixelAt (27, 6), lit, 4));
     EXPECT_FALSE (uitest::colourNear (image.getPixelAt (77, 6), lit, 40)) << "unselected segments have no bar";
 }
+
+TEST_F (SegmentedTest, ShortCellsUseSmallerText)
+{
+    // Columns of the second (unselected) cell that hold bright text pixels.
+    auto textWidth = [&] (int height) {
+        rank.setValueNotifyingHost (rank.convertTo0to1 (0.0f));
+        ui::Segmented segmented (rank, { "MMMM", "MMMM" }, ui::colours::lamp);
+        segmented.setSize (301, height);
+        const auto image = uitest::paintComponent (segmented);
+        int columns = 0;
+        for (int x = 155; x < 298; ++x)
+            for (int y = 3; y < height - 3; ++y)
+                if (image.getPixelAt (x, y).getBrightness() > 0.45f)
+                {
+                    ++columns;
+                    break;
+                }
+        return columns;
+    };
+    // A cell height of 21 (control 27 high) takes 9.5 px text, 22 takes 10.5 px.
+    EXPECT_GT (textWidth (28), textWidth (27) * 1.05);
+}
