@@ -28,15 +28,16 @@ void setParameter (PriorityProcessor& p, const char* id, float plainValue)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
 }
 
-// A copy ranked above every benchmarked copy, loud in every band.
+// A copy ranked above every benchmarked copy, loud in every band, that
+// exists only as its registry slot.
 struct FakeMasker
 {
     explicit FakeMasker (ql::Network& n) : network (n), slot (ql::claimSlot (n))
     {
         auto& s = network.slots[(size_t) slot];
         s.rank.store (1);
-        s.levelDb.store (-20.0f);
-        ql::Slot::fill (s.fastBandsDb, -20.0f);
+        s.levelDb.store (-40.0f);
+        ql::Slot::fill (s.fastBandsDb, -40.0f);
     }
 
     ~FakeMasker() { ql::releaseSlot (network, slot); }
@@ -53,13 +54,18 @@ struct Result
     int activeDips;
 };
 
+// The masker takes one of the 64 registry slots, so 64 copies means 63
+// giving way plus the masker.
 Result runCopies (int copies, juce::AudioBuffer<float>& noise, int blocks)
 {
+    juce::SharedResourcePointer<ql::Network> network;
+    FakeMasker masker (*network);
+
     std::vector<std::unique_ptr<PriorityProcessor>> processors;
-    for (int i = 0; i < copies; ++i)
+    for (int i = 0; i < juce::jmin (copies, ql::kNumSlots - 1); ++i)
     {
         auto p = std::make_unique<PriorityProcessor>();
-        setParameter (*p, "rank", 3);        // rank 4
+        setParameter (*p, "rank", 3); // rank 4
         setParameter (*p, "depth", 12.0f);
         setParameter (*p, "sensitivity", 100.0f);
         setParameter (*p, "low", 20.0f);
@@ -68,7 +74,6 @@ Result runCopies (int copies, juce::AudioBuffer<float>& noise, int blocks)
         processors.push_back (std::move (p));
     }
 
-    FakeMasker masker (processors.front()->getNetwork());
     juce::AudioBuffer<float> buffer (2, kBlock);
     juce::MidiBuffer midi;
 
@@ -95,7 +100,7 @@ Result runCopies (int copies, juce::AudioBuffer<float>& noise, int blocks)
     for (const auto& cut : processors.front()->meterCutDb)
         active += cut.load() >= 0.02f ? 1 : 0;
 
-    return { elapsed.count() / (blocks * copies), active };
+    return { elapsed.count() / (blocks * (int) processors.size()), active };
 }
 
 // The same number of section-steps per frame as the engine, without anything else.

@@ -26,9 +26,4 @@ const std::array<double, kEstimatePoints> estimatePoints = []
 
 double bandCentreHz (int band) noexcept { return centres[(size_t) band]; }
 double estimatePointHz (int point) noexcept { return estimatePoints[(size_t) point]; }
-
-double powerToBandDb (double power) noexcept
-{
-    return 10.0 * std::log10 (power + 1e-12) + 3.0;
-}
 } // namespace ql

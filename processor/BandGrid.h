@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FastMath.h"
 #include "Registry.h"
 
 #include <array>
@@ -17,5 +18,8 @@ constexpr int kEstimatePoints = 48;
 double estimatePointHz (int point) noexcept;
 
 // Power in dB as every band level reads it: silence reads -117 dB.
-double powerToBandDb (double power) noexcept;
+inline double powerToBandDb (double power) noexcept
+{
+    return fastmath::powerToDb (power + 1e-12) + 3.0;
+}
 } // namespace ql

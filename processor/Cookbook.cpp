@@ -23,10 +23,14 @@ Angle angleOf (double frequency, double sampleRate) noexcept
     return { std::sin (w0), std::cos (w0) };
 }
 
-Biquad peaking (Angle angle, double gainDb, double q) noexcept
+double amplitudeOf (double gainDb) noexcept
+{
+    return std::pow (10.0, gainDb / 40.0);
+}
+
+Biquad peaking (Angle angle, double A, double q) noexcept
 {
     const auto [s, c] = angle;
-    const auto A = std::pow (10.0, gainDb / 40.0);
     const auto alpha = s / (2.0 * q);
     return normalised (1.0 + alpha * A, -2.0 * c, 1.0 - alpha * A,
                        1.0 + alpha / A, -2.0 * c, 1.0 - alpha / A);

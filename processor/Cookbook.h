@@ -15,7 +15,10 @@ struct Angle
 
 Angle angleOf (double frequency, double sampleRate) noexcept;
 
-Biquad peaking (Angle angle, double gainDb, double q) noexcept;
+// The cookbook's A: the square root of the linear gain.
+double amplitudeOf (double gainDb) noexcept;
+
+Biquad peaking (Angle angle, double amplitude, double q) noexcept;
 Biquad lowShelf (Angle angle, double gainDb) noexcept;
 Biquad highShelf (Angle angle, double gainDb) noexcept;
 Biquad bandPass (Angle angle, double q) noexcept; // constant 0 dB peak gain

@@ -1,6 +1,7 @@
 #include "DipBank.h"
 
 #include "DipResponse.h"
+#include "FastMath.h"
 
 namespace ql
 {
@@ -17,9 +18,15 @@ void DipBank::design (const BandValues& depthDb, const std::array<cookbook::Angl
                       double q) noexcept
 {
     applied = depthDb;
+
+    // A = 10^(-depth / 40), for all bands in one vector loop.
+    BandValues amplitude;
+    for (size_t k = 0; k < applied.size(); ++k)
+        amplitude[k] = fastmath::exp2 (applied[k] * -0.08304820237218406);
+
     for (size_t k = 0; k < applied.size(); ++k)
         if (applied[k] >= kMinDipDb)
-            filters[k] = cookbook::peaking (angles[k], -applied[k], q);
+            filters[k] = cookbook::peaking (angles[k], amplitude[k], q);
 }
 
 void DipBank::run (float* left, float* right, int length) noexcept

@@ -81,7 +81,7 @@ void PriorityProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     float inPeak = 0.0f;
     for (int ch = 0; ch < numIns; ++ch)
         inPeak = juce::jmax (inPeak, buffer.getMagnitude (ch, 0, n));
-    meterInDb.exchange (peakDb (inPeak));
+    ql::publish (meterInDb, peakDb (inPeak));
 
     const auto params = currentParams();
     const auto nowMs = juce::Time::getMillisecondCounterHiRes();
@@ -97,7 +97,7 @@ void PriorityProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     float outPeak = 0.0f;
     for (int ch = 0; ch < numOuts; ++ch)
         outPeak = juce::jmax (outPeak, buffer.getMagnitude (ch, 0, n));
-    meterOutDb.exchange (peakDb (outPeak));
+    ql::publish (meterOutDb, peakDb (outPeak));
 }
 
 float PriorityProcessor::outputGain() const noexcept

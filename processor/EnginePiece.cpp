@@ -1,3 +1,4 @@
+#include "FastMath.h"
 #include "GiveWay.h"
 #include "MaskerScan.h"
 #include "PluginProcessor.h"
@@ -14,13 +15,13 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
 
     e.analyser.run (left, right, length, e.envCoef);
 
-    ql::BandValues own {};
-    double level = -120.0;
+    ql::BandValues own;
     for (size_t k = 0; k < own.size(); ++k)
-    {
         own[k] = ql::powerToBandDb (e.analyser.env[k]);
-        level = juce::jmax (level, own[k]);
-    }
+
+    double level = -120.0;
+    for (auto db : own)
+        level = juce::jmax (level, db);
 
     const auto hasSlot = slotIndex >= 0;
     ql::Maskers maskers;
@@ -34,7 +35,7 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
 
     ql::BandValues maskerDb {};
     for (size_t k = 0; k < maskerDb.size(); ++k)
-        maskerDb[k] = 10.0 * std::log10 (maskers.power[k] + 1e-12);
+        maskerDb[k] = ql::fastmath::powerToDb (maskers.power[k] + 1e-12);
 
     if (params.lowHz != e.inRangeLowHz || params.highHz != e.inRangeHighHz)
     {
@@ -54,16 +55,16 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
     designDips (params.style, q);
 
     if (hasSlot)
-        network->slots[(size_t) slotIndex].cutDb.exchange ((float) e.dipResponse.peakCutDb (e.dips.applied, e.duckDb));
+        ql::publish (network->slots[(size_t) slotIndex].cutDb, (float) e.dipResponse.peakCutDb (e.dips.applied, e.duckDb));
 
     for (size_t k = 0; k < own.size(); ++k)
     {
-        meterBandDb[k].exchange ((float) own[k]);
-        meterMaskerDb[k].exchange ((float) maskerDb[k]);
-        meterCutDb[k].exchange ((float) e.dips.applied[k]);
+        ql::publish (meterBandDb[k], (float) own[k]);
+        ql::publish (meterMaskerDb[k], (float) maskerDb[k]);
+        ql::publish (meterCutDb[k], (float) e.dips.applied[k]);
     }
-    meterDuckDb.exchange ((float) e.duckDb);
-    meterMaskerCount.exchange (maskers.count);
+    ql::publish (meterDuckDb, (float) e.duckDb);
+    ql::publish (meterMaskerCount, maskers.count);
 
     e.dips.run (left, right, length);
     applyDuck (left, right, length);
@@ -76,21 +77,25 @@ void PriorityProcessor::publishLevels (const ql::BandValues& own, double level, 
     auto& slot = network->slots[(size_t) slotIndex];
 
     for (size_t k = 0; k < own.size(); ++k)
-        slot.fastBandsDb[k].exchange ((float) own[k]);
+        ql::publish (slot.fastBandsDb[k], (float) own[k]);
 
     if (level > -60.0)
     {
         const auto c = 1.0 - std::exp (-length / (4.0 * e.sampleRate));
+        ql::BandValues slowDb;
         for (size_t k = 0; k < own.size(); ++k)
         {
             e.slowEnv[k] += (e.analyser.env[k] - e.slowEnv[k]) * c;
-            slot.slowBandsDb[k].exchange ((float) ql::powerToBandDb (e.slowEnv[k]));
+            slowDb[k] = ql::powerToBandDb (e.slowEnv[k]);
         }
+
+        for (size_t k = 0; k < own.size(); ++k)
+            ql::publish (slot.slowBandsDb[k], (float) slowDb[k]);
     }
 
-    slot.rank.exchange (rank);
-    slot.levelDb.exchange ((float) level);
-    slot.lastActiveMs.exchange (nowMs);
+    ql::publish (slot.rank, rank);
+    ql::publish (slot.levelDb, (float) level);
+    ql::publish (slot.lastActiveMs, nowMs);
 }
 
 // The dips take the (1 - style) share of each band's cut; overlapping dips

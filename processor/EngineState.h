@@ -14,6 +14,15 @@
 
 namespace ql
 {
+// How the audio thread hands a value to other threads. Readers take each
+// value on its own and never rely on a consistent set, so a release store
+// is enough; a full barrier per value would cost more than the dips.
+template <typename T, typename V>
+void publish (std::atomic<T>& target, V value) noexcept
+{
+    target.store ((T) value, std::memory_order_release);
+}
+
 // Everything the audio thread carries from block to block. Touched only by
 // prepareToPlay and processBlock, which the host never runs at once.
 struct EngineState

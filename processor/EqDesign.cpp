@@ -53,7 +53,10 @@ void EqDesign::build (const std::array<float, 20>& eq, double sampleRate) noexce
     {
         const auto angle = [sampleRate] (float frequency) { return cookbook::angleOf (frequency, sampleRate); };
         const auto bell = [&] (size_t first)
-        { return cookbook::peaking (angle (eq[first]), eq[first + 1], std::max (eq[first + 2], kMinBellQ)); };
+            {
+        return cookbook::peaking (angle (eq[first]), cookbook::amplitudeOf (eq[first + 1]),
+                                  std::max (eq[first + 2], kMinBellQ));
+    };
 
         sections[(size_t) count++] = cookbook::lowShelf (angle (eq[4]), eq[5]);
         sections[(size_t) count++] = bell (6);

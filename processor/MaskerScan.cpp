@@ -1,6 +1,8 @@
 #include "MaskerScan.h"
 
-#include <cmath>
+#include "FastMath.h"
+
+#include <algorithm>
 
 namespace ql
 {
@@ -34,8 +36,12 @@ Maskers scanMaskers (const Network& network, int ownSlot, double nowMs, GiveWayR
             || ! givesWayTo (slot, rule))
             continue;
 
+        float bandsDb[kNumBands];
         for (size_t k = 0; k < (size_t) kNumBands; ++k)
-            maskers.power[k] += std::pow (10.0, 0.1 * slot.fastBandsDb[k].load());
+            bandsDb[k] = std::max (-200.0f, std::min (slot.fastBandsDb[k].load (std::memory_order_relaxed), 200.0f)); // NaN reads -200
+
+        for (size_t k = 0; k < (size_t) kNumBands; ++k)
+            maskers.power[k] += fastmath::dbToPower (bandsDb[k]);
 
         ++maskers.count;
     }

@@ -25,17 +25,27 @@ void PriorityProcessor::runOutputStage (int n) noexcept
     e.mixSmooth.setTargetValue (0.01f * rawValue (ql::paramIndex ("mix")));
     e.listenSmooth.setTargetValue (listenOn ? 1.0f : 0.0f);
 
-    for (int i = 0; i < n; ++i)
+    const auto mixAndListen = [&] (auto nextMix, auto nextListen)
     {
-        const auto mix = e.mixSmooth.getNextValue();
-        const auto listen = e.listenSmooth.getNextValue();
-
-        for (auto [dry, wet] : { std::pair { dryL, wetL }, std::pair { dryR, wetR } })
+        for (int i = 0; i < n; ++i)
         {
-            const auto m = dry[i] + (wet[i] - dry[i]) * mix;
-            wet[i] = m + (dry[i] - 2.0f * m) * listen;
+            const auto mix = nextMix();
+            const auto listen = nextListen();
+
+            for (auto [dry, wet] : { std::pair { dryL, wetL }, std::pair { dryR, wetR } })
+            {
+                const auto m = dry[i] + (wet[i] - dry[i]) * mix;
+                wet[i] = m + (dry[i] - 2.0f * m) * listen;
+            }
         }
-    }
+    };
+
+    // Settled smoothers give their target at every sample; with constants the loop vectorises.
+    if (e.mixSmooth.isSmoothing() || e.listenSmooth.isSmoothing())
+        mixAndListen ([&] { return e.mixSmooth.getNextValue(); }, [&] { return e.listenSmooth.getNextValue(); });
+    else
+        mixAndListen ([mix = e.mixSmooth.getTargetValue()] { return mix; },
+                      [listen = e.listenSmooth.getTargetValue()] { return listen; });
 
     double sumDry = 0.0, sumWet = 0.0;
     for (int i = 0; i < n; ++i)
@@ -64,20 +74,31 @@ void PriorityProcessor::runOutputStage (int n) noexcept
 
     e.outputSmooth.setTargetValue (outputGain());
 
-    for (int i = 0; i < n; ++i)
+    const auto finalMix = [&] (auto nextGain, auto nextCompare, auto nextOutput)
     {
-        const auto g = e.gainMatchSmooth.getNextValue();
-        const auto c = e.compareSmooth.getNextValue();
-        const auto o = e.outputSmooth.getNextValue();
+        for (int i = 0; i < n; ++i)
+        {
+            const auto g = nextGain();
+            const auto c = nextCompare();
+            const auto o = nextOutput();
 
-        wetL[i] = (wetL[i] * (1.0f - c) * g + dryL[i] * c) * o;
-        wetR[i] = (wetR[i] * (1.0f - c) * g + dryR[i] * c) * o;
-    }
+            wetL[i] = (wetL[i] * (1.0f - c) * g + dryL[i] * c) * o;
+            wetR[i] = (wetR[i] * (1.0f - c) * g + dryR[i] * c) * o;
+        }
+    };
+
+    if (e.gainMatchSmooth.isSmoothing() || e.compareSmooth.isSmoothing() || e.outputSmooth.isSmoothing())
+        finalMix ([&] { return e.gainMatchSmooth.getNextValue(); }, [&] { return e.compareSmooth.getNextValue(); },
+                  [&] { return e.outputSmooth.getNextValue(); });
+    else
+        finalMix ([g = e.gainMatchSmooth.getTargetValue()] { return g; },
+                  [c = e.compareSmooth.getTargetValue()] { return c; },
+                  [o = e.outputSmooth.getTargetValue()] { return o; });
 
     const auto gainNow = e.gainMatchSmooth.getCurrentValue();
-    meterGainMatchDb.exchange (! gainMatchOn ? 0.0f
-                                             : (gainNow > 0.0f ? juce::jmax (20.0f * std::log10 (gainNow), -100.0f)
-                                                               : -100.0f));
+    ql::publish (meterGainMatchDb, ! gainMatchOn ? 0.0f
+                                                 : (gainNow > 0.0f ? juce::jmax (20.0f * std::log10 (gainNow), -100.0f)
+                                                                   : -100.0f));
 }
 
 bool PriorityProcessor::mustSoundDry() const noexcept
