@@ -8,13 +8,16 @@ namespace
 {
 constexpr char kMagic[] = { 'V', 'C', '2', '!' };
 
-// A saved state is two levels deep; anything nested far deeper is not one,
-// and would drive the recursive XML reader toward the end of the stack.
+// Texts that JUCE's XML reader must never see. A saved state is two levels
+// deep; one nested far deeper drives the recursive reader toward the end of
+// the stack. A processing instruction after the declaration, followed by
+// text, sends the reader into an endless loop; our states have none.
 constexpr int kMaxNesting = 64;
 
-bool nestsTooDeep (const char* text, int numBytes)
+bool trapsTheXmlReader (const char* text, int numBytes)
 {
     int depth = 0;
+    bool seenTag = false;
 
     for (int i = 0; i < numBytes; ++i)
     {
@@ -22,6 +25,11 @@ bool nestsTooDeep (const char* text, int numBytes)
             continue;
 
         const auto next = i + 1 < numBytes ? text[i + 1] : 0;
+
+        if (next == '?' && seenTag)
+            return true;
+
+        seenTag = true;
 
         if (next == '/')
             --depth;
@@ -50,7 +58,7 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBy
 
     // JUCE's strings walk UTF-8 without bounds checks: malformed text must
     // never become a String.
-    if (! juce::CharPointer_UTF8::isValidString (text, numBytes) || nestsTooDeep (text, numBytes))
+    if (! juce::CharPointer_UTF8::isValidString (text, numBytes) || trapsTheXmlReader (text, numBytes))
         return nullptr;
 
     return juce::parseXML (juce::String::fromUTF8 (text, numBytes));
