@@ -11,3 +11,9 @@ if(QUILLET_SANITIZE)
     add_compile_options(-fsanitize=${QUILLET_SANITIZE} -fno-omit-frame-pointer -g)
     add_link_options(-fsanitize=${QUILLET_SANITIZE})
 endif()
+
+# Fuzz builds instrument every target for coverage; the fuzz targets link libFuzzer.
+option(QUILLET_BUILD_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+if(QUILLET_BUILD_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -17,6 +17,11 @@ inline juce::Font makeFont (float height, int styleFlags = juce::Font::plain)
 {
     return juce::Font (juce::FontOptions (height, styleFlags));
 }
+
+inline float stringWidth (const juce::Font& font, const juce::String& text)
+{
+    return juce::GlyphArrangement::getStringWidth (font, text);
+}
 #else
 inline juce::String trackNameOf (const juce::AudioProcessor::TrackProperties& properties)
 {
@@ -26,6 +31,11 @@ inline juce::String trackNameOf (const juce::AudioProcessor::TrackProperties& pr
 inline juce::Font makeFont (float height, int styleFlags = juce::Font::plain)
 {
     return juce::Font (height, styleFlags);
+}
+
+inline float stringWidth (const juce::Font& font, const juce::String& text)
+{
+    return font.getStringWidthFloat (text);
 }
 #endif
 } // namespace compat

@@ -1,25 +1,35 @@
 #include "StateBlock.h"
 
+#include <cstring>
+
 namespace ql
 {
 namespace
 {
 constexpr char kMagic[] = { 'V', 'C', '2', '!' };
 
-// A saved state is two levels deep; anything nested far deeper is not one,
-// and would drive the recursive XML reader toward the end of the stack.
+// Texts that JUCE's XML reader must never see. A saved state is two levels
+// deep; one nested far deeper drives the recursive reader toward the end of
+// the stack. A processing instruction after the declaration, followed by
+// text, sends the reader into an endless loop; our states have none.
 constexpr int kMaxNesting = 64;
 
-bool nestsTooDeep (const juce::String& text)
+bool trapsTheXmlReader (const char* text, int numBytes)
 {
     int depth = 0;
+    bool seenTag = false;
 
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    for (int i = 0; i < numBytes; ++i)
     {
-        if (*p != '<')
+        if (text[i] != '<')
             continue;
 
-        const auto next = p[1];
+        const auto next = i + 1 < numBytes ? text[i + 1] : 0;
+
+        if (next == '?' && seenTag)
+            return true;
+
+        seenTag = true;
 
         if (next == '/')
             --depth;
@@ -42,11 +52,15 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBy
     if (length <= 0)
         return nullptr;
 
-    const auto text = juce::String::fromUTF8 (bytes + 8, juce::jmin (sizeInBytes - 8, (int) length));
+    const auto* text = bytes + 8;
+    // The text ends at the block's end, at its length or at a zero byte.
+    const auto numBytes = (int) strnlen (text, (size_t) juce::jmin (sizeInBytes - 8, (int) length));
 
-    if (nestsTooDeep (text))
+    // JUCE's strings walk UTF-8 without bounds checks: malformed text must
+    // never become a String.
+    if (! juce::CharPointer_UTF8::isValidString (text, numBytes) || trapsTheXmlReader (text, numBytes))
         return nullptr;
 
-    return juce::parseXML (text);
+    return juce::parseXML (juce::String::fromUTF8 (text, numBytes));
 }
 } // namespace ql

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing and builds the plug-ins.
+# The main job: installs what is missing, builds, makes the demo song's stems
+# (once), then renders the demo session through one copy of the plug-in per
+# track in the project's own host and prints the report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh build
+scripts/setup.sh build demo
 scripts/build.sh
+scripts/make-demo-stems.sh
 echo
-echo "Plug-ins built in build/Quillet_artefacts/Release/:"
-ls -1 build/Quillet_artefacts/Release/{VST3,LV2,Standalone}
+build/bin/quillet-host demo/session.json

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+namespace host
+{
+// How much a track gave way, seen from outside the plug-in: in each window
+// the deepest cut (input band level minus output band level, dB, positive =
+// cut) over the 24 bands of the plug-in's grid where the track has sound.
+struct GiveWay
+{
+    static constexpr float kGivesWayDb = 1.0f;   // a window counts as giving way from here
+
+    double windowSeconds = 0.0;
+    std::vector<float> cutDb;   // per window; NaN where the input is silent
+
+    double activeSeconds() const;
+    double givesWayPercent() const;   // of the active time
+    double meanCutDb() const;         // over the active time
+    double peakCutDb() const;
+};
+
+GiveWay measureGiveWay (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, double sampleRate);
+} // namespace host

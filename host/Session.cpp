@@ -1,0 +1,117 @@
+#include "Session.h"
+
+#include "HostError.h"
+
+namespace host
+{
+namespace
+{
+juce::File resolve (const juce::File& sessionFile, const juce::String& path)
+{
+    return sessionFile.getParentDirectory().getChildFile (path);
+}
+
+// Unknown keys are refused so that a typo does not silently fall back to a default.
+void checkKeys (const juce::var& object, const juce::StringArray& allowed, const juce::String& where)
+{
+    for (auto& property : object.getDynamicObject()->getProperties())
+        if (! allowed.contains (property.name.toString()))
+            throw HostError (where + ": unknown key \"" + property.name.toString() + "\"");
+}
+
+juce::String requireString (const juce::var& object, const char* key, const juce::String& where)
+{
+    auto value = object[key];
+    if (! value.isString() || value.toString().isEmpty())
+        throw HostError (where + ": \"" + key + "\" must be a non-empty string");
+    return value.toString();
+}
+
+int optionalInt (const juce::var& object, const char* key, int fallback, int low, int high, const juce::String& where)
+{
+    if (! object.hasProperty (key))
+        return fallback;
+    auto value = object[key];
+    if (! (value.isInt() || value.isInt64() || value.isDouble()) || (double) value != (double) (int) value
+        || (int) value < low || (int) value > high)
+        throw HostError (where + ": \"" + key + "\" must be a whole number from " + juce::String (low) + " to " + juce::String (high));
+    return (int) value;
+}
+
+TrackSpec readTrack (const juce::File& sessionFile, const juce::var& track, int index)
+{
+    const auto where = sessionFile.getFileName() + ": track " + juce::String (index + 1);
+    if (! track.isObject())
+        throw HostError (where + " is not an object");
+    checkKeys (track, { "name", "file", "preset", "params", "state" }, where);
+
+    TrackSpec spec;
+    spec.name = requireString (track, "name", where);
+    spec.audioFile = resolve (sessionFile, requireString (track, "file", where));
+    if (track.hasProperty ("state"))
+        spec.stateFile = resolve (sessionFile, requireString (track, "state", where));
+    if (track.hasProperty ("preset"))
+        spec.preset = requireString (track, "preset", where);
+
+    if (track.hasProperty ("params"))
+    {
+        auto params = track["params"];
+        if (! params.isObject())
+            throw HostError (where + ": \"params\" must be an object of parameter id and value");
+        for (auto& property : params.getDynamicObject()->getProperties())
+        {
+            if (! (property.value.isString() || property.value.isBool() || property.value.isInt()
+                   || property.value.isInt64() || property.value.isDouble()))
+                throw HostError (where + ": parameter \"" + property.name.toString() + "\" needs a number, bool or text");
+            spec.params.emplace_back (property.name.toString(), property.value);
+        }
+    }
+    return spec;
+}
+} // namespace
+
+Session readSession (const juce::File& sessionFile)
+{
+    const auto where = sessionFile.getFileName();
+    if (! sessionFile.existsAsFile())
+        throw HostError ("session file not found: " + sessionFile.getFullPathName());
+
+    juce::var root;
+    auto parsed = juce::JSON::parse (sessionFile.loadFileAsString(), root);
+    if (parsed.failed())
+        throw HostError (where + ": malformed JSON: " + parsed.getErrorMessage());
+    if (! root.isObject())
+        throw HostError (where + ": the session must be a JSON object");
+    checkKeys (root, { "plugin", "blockSize", "varyBlockSize", "audioThreads", "output", "tracks" }, where);
+
+    Session session;
+    session.file = sessionFile;
+    if (root.hasProperty ("plugin"))
+    {
+        auto plugin = requireString (root, "plugin", where);
+        session.plugin = isPluginUri (plugin) ? plugin : resolve (sessionFile, plugin).getFullPathName();
+    }
+    session.blockSize = optionalInt (root, "blockSize", 512, 1, 16384, where);
+    session.audioThreads = optionalInt (root, "audioThreads", 1, 1, 64, where);
+    if (root.hasProperty ("varyBlockSize"))
+    {
+        if (! root["varyBlockSize"].isBool())
+            throw HostError (where + ": \"varyBlockSize\" must be true or false");
+        session.varyBlockSize = (bool) root["varyBlockSize"];
+    }
+    session.outputFolder = resolve (sessionFile, root.hasProperty ("output") ? requireString (root, "output", where) : "out");
+
+    auto tracks = root["tracks"];
+    if (! tracks.isArray() || tracks.size() == 0)
+        throw HostError (where + ": \"tracks\" must be a non-empty array");
+    juce::StringArray names;
+    for (int i = 0; i < tracks.size(); ++i)
+    {
+        session.tracks.push_back (readTrack (sessionFile, tracks[i], i));
+        if (names.contains (session.tracks.back().name))
+            throw HostError (where + ": two tracks are named \"" + session.tracks.back().name + "\"");
+        names.add (session.tracks.back().name);
+    }
+    return session;
+}
+} // namespace host

@@ -1,0 +1,170 @@
+// Renders short sessions through the built VST3, several copies in one
+// host process, and checks what comes out.
+
+#include "HostRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace hosttest;
+
+namespace
+{
+constexpr double kSeconds = 4.0;
+constexpr double kBurstFrom = 1.0, kBurstTo = 2.0;   // where the lead sings over the keys
+
+double sine (double hz, double t) { return std::sin (2.0 * juce::MathConstants<double>::pi * hz * t); }
+
+// 20 ms fades, so the burst's edges do not splash into every band.
+double burstGain (double t)
+{
+    auto in = juce::jlimit (0.0, 1.0, (t - kBurstFrom) / 0.02);
+    auto out = juce::jlimit (0.0, 1.0, (kBurstTo - t) / 0.02);
+    return juce::jmin (in, out);
+}
+
+double db (double ratio) { return 20.0 * std::log10 (ratio); }
+
+// Lead (priority 1): a steady 200 Hz tone, and a 2 kHz line from 1 s to 2 s.
+// Keys (priority 5): steady 2 kHz and 8 kHz tones, so they collide with the
+// lead at 2 kHz while it sings. Bass (priority 3): a steady 60 Hz tone.
+class CollidingTracks : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        lead = makeSignal (1, kSeconds, [] (double t) { return (float) (0.2 * sine (200, t) + 0.3 * burstGain (t) * sine (2000, t)); });
+        keys = makeSignal (2, kSeconds, [] (double t) { return (float) (0.2 * sine (2000, t) + 0.1 * sine (8000, t)); });
+        bass = makeSignal (1, kSeconds, [] (double t) { return (float) (0.3 * sine (60, t)); });
+        writeWav (scratch.folder.getChildFile ("lead.wav"), lead);
+        writeWav (scratch.folder.getChildFile ("keys.wav"), keys);
+        writeWav (scratch.folder.getChildFile ("bass.wav"), bass);
+    }
+
+    HostResult renderWithPresets (const juce::String& output)
+    {
+        auto file = writeSession (scratch.folder, sessionJson (output, {
+            trackJson ("Lead Vox", "lead.wav", { { "preset", "Vocals: Lead Vocal (Priority 1)" } }),
+            trackJson ("Keys", "keys.wav", { { "preset", "Keys: Piano & Keys" } }),
+            trackJson ("Bass", "bass.wav", { { "preset", "Bass: Synth Bass" } }) }));
+        return runHost ({ file.getFullPathName(), "--quiet" });
+    }
+
+    juce::AudioBuffer<float> rendered (const juce::String& output, const juce::String& name)
+    {
+        return readWav (scratch.folder.getChildFile (output).getChildFile ("tracks").getChildFile (name));
+    }
+
+    ScratchFolder scratch;
+    juce::AudioBuffer<float> lead, keys, bass;
+};
+} // namespace
+
+TEST_F (CollidingTracks, TopPriorityStaysUnchangedWhileLowerPriorityGivesWayOnlyWhereItCollides)
+{
+    auto result = renderWithPresets ("out");
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    auto leadOut = rendered ("out", "01 Lead Vox.wav");
+    ASSERT_EQ (leadOut.getNumSamples(), lead.getNumSamples());
+    ASSERT_EQ (leadOut.getNumChannels(), 2) << "a mono track plays through mono in, stereo out";
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < lead.getNumSamples(); ++i)
+            ASSERT_NEAR (leadOut.getSample (ch, i), lead.getSample (0, i), 1.0e-5f) << "channel " << ch << ", sample " << i;
+
+    auto keysOut = rendered ("out", "02 Keys.wav");
+    ASSERT_EQ (keysOut.getNumSamples(), keys.getNumSamples());
+    auto change = [&] (double hz, double from, double to)
+    { return db (toneAmplitude (keysOut, hz, from, to) / toneAmplitude (keys, hz, from, to)); };
+
+    EXPECT_LT (change (2000, 1.3, 1.9), -1.5) << "the keys make room where the lead sings";
+    EXPECT_NEAR (change (8000, 1.3, 1.9), 0.0, 1.0) << "but not two octaves above it";
+    EXPECT_NEAR (change (2000, 0.3, 0.95), 0.0, 0.1) << "nor before the lead comes in";
+    EXPECT_NEAR (change (2000, 3.5, 4.0), 0.0, 0.1) << "and they come back once it has gone";
+
+    auto report = juce::JSON::parse (scratch.folder.getChildFile ("out/report.json"));
+    auto tracks = report["tracks"];
+    ASSERT_EQ (tracks.size(), 3);
+    EXPECT_EQ (tracks[0]["name"].toString(), "Lead Vox");
+    EXPECT_EQ ((int) tracks[0]["rank"], 1);
+    EXPECT_LT ((double) tracks[0]["peakCutDb"], 0.1);
+    EXPECT_EQ (tracks[2]["name"].toString(), "Keys");
+    EXPECT_EQ ((int) tracks[2]["rank"], 5);
+    EXPECT_GT ((double) tracks[2]["peakCutDb"], 1.5);
+}
+
+TEST_F (CollidingTracks, SavedStatesRestoredIntoANewRenderGiveTheSameOutput)
+{
+    auto first = renderWithPresets ("first");
+    ASSERT_EQ (first.exitCode, 0) << first.output;
+
+    auto states = scratch.folder.getChildFile ("first/states");
+    auto file = writeSession (scratch.folder, sessionJson ("second", {
+        trackJson ("Lead Vox", "lead.wav", { { "state", states.getChildFile ("01 Lead Vox.state").getFullPathName() } }),
+        trackJson ("Keys", "keys.wav", { { "state", states.getChildFile ("02 Keys.state").getFullPathName() } }),
+        trackJson ("Bass", "bass.wav", { { "state", states.getChildFile ("03 Bass.state").getFullPathName() } }) }));
+    auto second = runHost ({ file.getFullPathName(), "--quiet" });
+    ASSERT_EQ (second.exitCode, 0) << second.output;
+
+    for (auto name : { "01 Lead Vox.wav", "02 Keys.wav", "03 Bass.wav" })
+    {
+        auto a = rendered ("first", name), b = rendered ("second", name);
+        ASSERT_EQ (a.getNumSamples(), b.getNumSamples()) << name;
+        ASSERT_EQ (a.getNumChannels(), b.getNumChannels()) << name;
+        float worst = 0.0f;
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                worst = juce::jmax (worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+        EXPECT_LT (worst, 1.0e-5f) << name;
+    }
+}
+
+TEST_F (CollidingTracks, WritesEveryOutputAndLeavesNoPartialFiles)
+{
+    auto result = renderWithPresets ("out");
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    auto out = scratch.folder.getChildFile ("out");
+    for (auto name : { "mix.wav", "report.json", "give-way.png", "tracks/03 Bass.wav", "states/03 Bass.state" })
+        EXPECT_TRUE (out.getChildFile (name).existsAsFile()) << name;
+    EXPECT_TRUE (out.findChildFiles (juce::File::findFiles, true, "*.partial").isEmpty());
+
+    auto mix = readWav (out.getChildFile ("mix.wav"));
+    EXPECT_EQ (mix.getNumChannels(), 2);
+    EXPECT_EQ (mix.getNumSamples(), lead.getNumSamples());
+}
+
+TEST (HostInterrupt, AnInterruptedRenderLeavesNothingBehind)
+{
+    // Eight copies over 60 s take a good while to render; the interrupt
+    // arrives long before the end.
+    ScratchFolder scratch;
+    writeWav (scratch.folder.getChildFile ("long.wav"), makeSignal (1, 60.0, [] (double t) { return (float) (0.2 * sine (440, t)); }));
+    juce::Array<juce::var> tracks;
+    for (int i = 0; i < 8; ++i)
+        tracks.add (trackJson ("Track " + juce::String (i + 1), "long.wav", { { "preset", "Keys: Piano & Keys" } }));
+    auto file = writeSession (scratch.folder, sessionJson ("out", tracks));
+
+    EXPECT_EQ (interruptHost ({ file.getFullPathName(), "--quiet" }, 1500), 130);
+    EXPECT_FALSE (scratch.folder.getChildFile ("out").exists());
+}
+
+TEST (HostFormats, TheLv2BuildLoadsFromItsBundleAndPassesAudioWhenAlone)
+{
+    ScratchFolder scratch;
+    auto input = makeSignal (2, 1.0, [] (double t) { return (float) (0.3 * sine (440, t)); });
+    writeWav (scratch.folder.getChildFile ("in.wav"), input);
+    auto file = writeSession (scratch.folder, sessionJson ("out", { trackJson ("Alone", "in.wav", { { "preset", "Keys: Piano & Keys" } }) }));
+
+    auto result = runHost ({ file.getFullPathName(), "--quiet", "--plugin", QUILLET_LV2_BUNDLE });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    auto output = readWav (scratch.folder.getChildFile ("out/tracks/01 Alone.wav"));
+    ASSERT_EQ (output.getNumSamples(), input.getNumSamples());
+    float worst = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            worst = juce::jmax (worst, std::abs (output.getSample (ch, i) - input.getSample (ch, i)));
+    EXPECT_LT (worst, 1.0e-5f) << "a copy with no one above it leaves the track as it is";
+}

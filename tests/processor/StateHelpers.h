@@ -1,0 +1,41 @@
+#pragma once
+
+#include "processor/PluginProcessor.h"
+
+namespace testing_state
+{
+inline juce::MemoryBlock stateOf (PriorityProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+// A state block wrapped around any XML text, as the processor writes it.
+inline juce::MemoryBlock blockWithText (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.write ("VC2!", 4);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return block;
+}
+
+inline void restore (PriorityProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+inline float plainValue (PriorityProcessor& p, const char* id)
+{
+    return p.apvts.getRawParameterValue (id)->load();
+}
+
+inline void setPlain (PriorityProcessor& p, const char* id, float value)
+{
+    auto* parameter = p.apvts.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+} // namespace testing_state
