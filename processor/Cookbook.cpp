@@ -28,14 +28,6 @@ double amplitudeOf (double gainDb) noexcept
     return std::pow (10.0, gainDb / 40.0);
 }
 
-Biquad peaking (Angle angle, double A, double q) noexcept
-{
-    const auto [s, c] = angle;
-    const auto alpha = s / (2.0 * q);
-    return normalised (1.0 + alpha * A, -2.0 * c, 1.0 - alpha * A,
-                       1.0 + alpha / A, -2.0 * c, 1.0 - alpha / A);
-}
-
 Biquad lowShelf (Angle angle, double gainDb) noexcept
 {
     const auto [s, c] = angle;

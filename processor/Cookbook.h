@@ -18,7 +18,14 @@ Angle angleOf (double frequency, double sampleRate) noexcept;
 // The cookbook's A: the square root of the linear gain.
 double amplitudeOf (double gainDb) noexcept;
 
-Biquad peaking (Angle angle, double amplitude, double q) noexcept;
+// Inline so that loops designing many at once compile to vector code.
+inline Biquad peaking (Angle angle, double A, double q) noexcept
+{
+    const auto [s, c] = angle;
+    const auto alpha = s / (2.0 * q);
+    const auto a0 = 1.0 + alpha / A;
+    return { (1.0 + alpha * A) / a0, (-2.0 * c) / a0, (1.0 - alpha * A) / a0, (-2.0 * c) / a0, (1.0 - alpha / A) / a0 };
+}
 Biquad lowShelf (Angle angle, double gainDb) noexcept;
 Biquad highShelf (Angle angle, double gainDb) noexcept;
 Biquad bandPass (Angle angle, double q) noexcept; // constant 0 dB peak gain

@@ -22,19 +22,28 @@ void DipBank::reset() noexcept
     applied.fill (0.0);
 }
 
+QL_VECTOR_CLONES
 void DipBank::design (const BandValues& depthDb, const std::array<cookbook::Angle, kNumBands>& angles,
                       double q) noexcept
 {
     applied = depthDb;
 
-    // A = 10^(-depth / 40), for all bands in one vector loop.
-    BandValues amplitude;
+    // Every band is designed in one vector loop (A = 10^(-depth / 40)); only
+    // the dips of 0.02 dB and more take their new design.
+    BandValues b0, b1, b2, a1, a2;
     for (size_t k = 0; k < applied.size(); ++k)
-        amplitude[k] = fastmath::exp2 (applied[k] * -0.08304820237218406);
+    {
+        const auto f = cookbook::peaking (angles[k], fastmath::exp2 (applied[k] * -0.08304820237218406), q);
+        b0[k] = f.b0;
+        b1[k] = f.b1;
+        b2[k] = f.b2;
+        a1[k] = f.a1;
+        a2[k] = f.a2;
+    }
 
     for (size_t k = 0; k < applied.size(); ++k)
         if (applied[k] >= kMinDipDb)
-            filters[k] = cookbook::peaking (angles[k], amplitude[k], q);
+            filters[k] = { b0[k], b1[k], b2[k], a1[k], a2[k] };
 }
 
 void DipBank::plan (int piece) noexcept
