@@ -1,5 +1,8 @@
 #include "BandGrid.h"
 
+#include "FastMath.h"
+#include "Vectorise.h"
+
 #include <cmath>
 
 namespace ql
@@ -23,6 +26,15 @@ const std::array<double, kEstimatePoints> estimatePoints = []
     return hz;
 }();
 } // namespace
+
+QL_VECTOR_CLONES
+BandValues powersToDb (const BandValues& power, double offsetDb) noexcept
+{
+    BandValues db;
+    for (size_t k = 0; k < db.size(); ++k)
+        db[k] = fastmath::powerToDb (power[k] + 1e-12) + offsetDb;
+    return db;
+}
 
 double bandCentreHz (int band) noexcept { return centres[(size_t) band]; }
 double estimatePointHz (int point) noexcept { return estimatePoints[(size_t) point]; }

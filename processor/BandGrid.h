@@ -1,6 +1,5 @@
 #pragma once
 
-#include "FastMath.h"
 #include "Registry.h"
 
 #include <array>
@@ -17,9 +16,7 @@ double bandCentreHz (int band) noexcept;
 constexpr int kEstimatePoints = 48;
 double estimatePointHz (int point) noexcept;
 
-// Power in dB as every band level reads it: silence reads -117 dB.
-inline double powerToBandDb (double power) noexcept
-{
-    return fastmath::powerToDb (power + 1e-12) + 3.0;
-}
+// 10 log10 (power + 1e-12) + offset for all 24 bands, in one vector loop.
+// Band levels take an offset of 3 dB, so silence reads -117 dB.
+BandValues powersToDb (const BandValues& power, double offsetDb) noexcept;
 } // namespace ql

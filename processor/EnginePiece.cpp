@@ -1,8 +1,8 @@
-#include "FastMath.h"
 #include "GiveWay.h"
 #include "MaskerScan.h"
 #include "PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 // One 32-sample piece: measure, publish, find the maskers, decide and design
@@ -15,9 +15,9 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
 
     e.analyser.run (left, right, length, e.envCoef);
 
-    ql::BandValues own;
-    for (size_t k = 0; k < own.size(); ++k)
-        own[k] = ql::powerToBandDb (e.analyser.env[k]);
+    ql::BandValues env;
+    std::copy (std::begin (e.analyser.env), std::end (e.analyser.env), env.begin());
+    const auto own = ql::powersToDb (env, 3.0);
 
     double level = -120.0;
     for (auto db : own)
@@ -33,9 +33,7 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
                                    { params.rank, params.targets.data(), params.targetCount });
     }
 
-    ql::BandValues maskerDb {};
-    for (size_t k = 0; k < maskerDb.size(); ++k)
-        maskerDb[k] = ql::fastmath::powerToDb (maskers.power[k] + 1e-12);
+    const auto maskerDb = ql::powersToDb (maskers.power, 0.0);
 
     if (params.lowHz != e.inRangeLowHz || params.highHz != e.inRangeHighHz)
     {
@@ -96,12 +94,10 @@ void PriorityProcessor::publishLevels (const ql::BandValues& own, double level, 
     if (level > -60.0)
     {
         const auto c = 1.0 - std::exp (-length / (4.0 * e.sampleRate));
-        ql::BandValues slowDb;
         for (size_t k = 0; k < own.size(); ++k)
-        {
             e.slowEnv[k] += (e.analyser.env[k] - e.slowEnv[k]) * c;
-            slowDb[k] = ql::powerToBandDb (e.slowEnv[k]);
-        }
+
+        const auto slowDb = ql::powersToDb (e.slowEnv, 3.0);
 
         for (size_t k = 0; k < own.size(); ++k)
             ql::publish (slot.slowBandsDb[k], (float) slowDb[k]);

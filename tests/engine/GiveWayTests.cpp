@@ -39,7 +39,8 @@ TEST (GiveWay, BandBelongsToTheGridFrom40HzTo16kHz)
     EXPECT_NEAR (ql::bandCentreHz (kBand1k), 40.0 * std::pow (400.0, 12.0 / 23.0), 1e-9);
     for (int k = 0; k < ql::kNumBands; ++k)
         EXPECT_EQ (ql::estimatePointHz (2 * k), ql::bandCentreHz (k)) << k;
-    EXPECT_NEAR (ql::powerToBandDb (0.0), -117.0, 1e-9);
+    ql::BandValues silence {};
+    EXPECT_NEAR (ql::powersToDb (silence, 3.0)[5], -117.0, 1e-9);
 }
 
 TEST (GiveWay, MaskerMustRiseAboveTheSensitivityThreshold)
