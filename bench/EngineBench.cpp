@@ -51,12 +51,13 @@ struct FakeMasker
 
 struct Result
 {
+    int copies;
     double secondsPerCopyBlock;
     int activeDips;
 };
 
-// The masker takes one of the 64 registry slots, so 64 copies means 63
-// giving way plus the masker.
+// The masker takes one of the 64 registry slots, so at most 63 copies can
+// give way to it.
 Result runCopies (int copies, juce::AudioBuffer<float>& noise, int blocks)
 {
     juce::SharedResourcePointer<ql::Network> network;
@@ -107,7 +108,8 @@ Result runCopies (int copies, juce::AudioBuffer<float>& noise, int blocks)
     for (const auto& cut : processors.front()->meterCutDb)
         active += cut.load() >= 0.02f ? 1 : 0;
 
-    return { fastest / (blocks * (int) processors.size()), active };
+    const auto running = (int) processors.size();
+    return { running, fastest / (blocks * running), active };
 }
 
 // The same number of section-steps per frame as the engine, without anything else.
@@ -159,8 +161,8 @@ int main()
     {
         const auto result = runCopies (copies, noise, juce::jmax (20, 1000 / copies));
         const auto realTime = blockSeconds / result.secondsPerCopyBlock;
-        std::printf ("%6d  %11d  %20.0f  %16.1f%%  %18.2f\n", copies, result.activeDips, realTime,
-                     100.0 * copies / realTime, result.secondsPerCopyBlock / bare);
+        std::printf ("%6d  %11d  %20.0f  %16.1f%%  %18.2f\n", result.copies, result.activeDips, realTime,
+                     100.0 * result.copies / realTime, result.secondsPerCopyBlock / bare);
     }
     return 0;
 }
