@@ -4,7 +4,10 @@
 // pick the variant when the program loads. Only the vector width changes: the
 // arithmetic is the same (the files that use this are built without fused
 // multiply-add contraction), so every variant gives the same result.
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && ! defined(__clang__)
+// Sanitizer builds keep one variant: their runtimes are not up yet when the
+// loader runs the variant resolvers.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && ! defined(__clang__) \
+    && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
  #define QL_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
  #define QL_VECTOR_CLONES
