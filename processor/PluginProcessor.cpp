@@ -57,6 +57,11 @@ PriorityProcessor::PriorityProcessor()
 
 PriorityProcessor::~PriorityProcessor()
 {
+    // stopTimer from another thread does not wait for a callback in progress.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr
+        && ! juce::MessageManager::existsAndIsCurrentThread())
+        teardownLock = std::make_unique<juce::MessageManagerLock>();
+
     stopTimer();
     ql::releaseSlot (*network, slotIndex);
 }

@@ -79,6 +79,13 @@ public:
     ql::Network& getNetwork() noexcept { return *network; }
     const ql::EngineState& engineState() const noexcept { return engine; }
 
+private:
+    // Taken when a host thread destroys the copy and held until the last
+    // member is gone: no timer of this copy (its sync, the parameter tree's
+    // flush) may run on the message thread meanwhile.
+    std::unique_ptr<juce::MessageManagerLock> teardownLock;
+
+public:
     juce::AudioProcessorValueTreeState apvts;
     presets::Bank bank;
 
