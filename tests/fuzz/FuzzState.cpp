@@ -7,8 +7,11 @@
 // or ignored; the parameters always stay inside their ranges.
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
-    static PriorityProcessor processor;
+    // Kept alive to the end: libFuzzer leaves through exit(), where the order
+    // of static destructors is not JUCE's shutdown order.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    static auto& processor = *new PriorityProcessor();
+    juce::ignoreUnused (juce);
 
     processor.setStateInformation (data, (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max()));
 
