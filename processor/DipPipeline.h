@@ -4,7 +4,6 @@
 #include "Biquad.h"
 #include "VectorTypes.h"
 
-#include <cstdint>
 #include <type_traits>
 
 namespace ql
@@ -39,7 +38,6 @@ template <int Lanes>
 
     constexpr int dipsPerVector = Lanes / 2;
     constexpr size_t maxVectors = (size_t) ((kNumBands + dipsPerVector - 1) / dipsPerVector);
-    constexpr int pieceLength = 32;
 
     const auto count = job.count;
     const auto length = job.length;
@@ -139,9 +137,9 @@ template <int Lanes>
 
     for (int t = 0; t < length + last; ++t)
     {
-        const auto j = t % pieceLength;
+        const auto j = t % kPieceLength;
         if (j < count && t - j < length)
-            startPiece (j, (t - j) / pieceLength);
+            startPiece (j, (t - j) / kPieceLength);
 
         if (t >= length)
             finish (t - length);
