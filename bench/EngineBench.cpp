@@ -49,6 +49,14 @@ struct FakeMasker
     int slot;
 };
 
+// Block b of a long signal, wrapping around at its end.
+void copyBlock (const juce::AudioBuffer<float>& signal, int b, juce::AudioBuffer<float>& block)
+{
+    const auto blocksInSignal = signal.getNumSamples() / kBlock;
+    for (int ch = 0; ch < 2; ++ch)
+        block.copyFrom (ch, 0, signal, ch, (b % blocksInSignal) * kBlock, kBlock);
+}
+
 struct Result
 {
     int copies;
@@ -58,7 +66,7 @@ struct Result
 
 // The masker takes one of the 64 registry slots, so at most 63 copies can
 // give way to it.
-Result runCopies (int copies, juce::AudioBuffer<float>& noise, int blocks)
+Result runCopies (int copies, const juce::AudioBuffer<float>& noise, int blocks)
 {
     juce::SharedResourcePointer<ql::Network> network;
     FakeMasker masker (*network);
@@ -86,7 +94,7 @@ Result runCopies (int copies, juce::AudioBuffer<float>& noise, int blocks)
             masker.keepPlaying();
             for (auto& p : processors)
             {
-                buffer.makeCopyOf (noise, true);
+                copyBlock (noise, b, buffer);
                 p->processBlock (buffer, midi);
             }
         }
@@ -126,7 +134,7 @@ double bareSecondsPerBlock (const juce::AudioBuffer<float>& noise, int blocks)
         const auto start = Clock::now();
         for (int b = 0; b < blocks; ++b)
         {
-            buffer.makeCopyOf (noise, true);
+            copyBlock (noise, b, buffer);
             for (int ch = 0; ch < 2; ++ch)
             {
                 auto* x = buffer.getWritePointer (ch);
@@ -146,11 +154,12 @@ int main()
 {
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    juce::AudioBuffer<float> noise (2, kBlock);
+    // A second of noise, so that even the 40 Hz band hears something.
+    juce::AudioBuffer<float> noise (2, (int) kRate);
     std::mt19937 random (7);
     std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < kBlock; ++i)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
             noise.setSample (ch, i, uniform (random));
 
     const auto blockSeconds = kBlock / kRate;

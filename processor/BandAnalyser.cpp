@@ -1,10 +1,5 @@
 #include "BandAnalyser.h"
 
-// Vectors stay inside the functions built for their width.
-#if defined(__GNUC__) && ! defined(__clang__)
- #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 #include "Cookbook.h"
 #include "VectorTypes.h"
 #include "Vectorise.h"
@@ -63,11 +58,11 @@ void runInRegisters (BandAnalyser& a, const float* left, const float* right, int
         }
     }
 
-    const auto coef = Vectors<8>::splat (envCoef);
+    const auto coef = vd {} + (envCoef);
 
     for (int n = 0; n < length; ++n)
     {
-        const auto x = Vectors<8>::splat (0.5 * ((double) left[n] + (double) right[n]));
+        const auto x = vd {} + (0.5 * ((double) left[n] + (double) right[n]));
 
         for (int g = 0; g < groups; ++g)
         {

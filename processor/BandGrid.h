@@ -8,6 +8,9 @@ namespace ql
 {
 using BandValues = std::array<double, kNumBands>;
 
+// The engine decides once per piece of this many samples.
+constexpr int kPieceLength = 32;
+
 // The 24 analysis band centres, 40 Hz to 16 kHz in equal steps on a log scale.
 double bandCentreHz (int band) noexcept;
 

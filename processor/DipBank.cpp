@@ -1,11 +1,5 @@
 #include "DipBank.h"
 
-// The pipeline's vectors never cross a call boundary: it is always inlined
-// into the variant built for its width.
-#if defined(__GNUC__) && ! defined(__clang__)
- #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 #include "DipPipeline.h"
 #include "DipResponse.h"
 #include "FastMath.h"

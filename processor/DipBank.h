@@ -6,8 +6,6 @@
 
 namespace ql
 {
-constexpr int kPieceLength = 32;
-
 // The 24 dynamic peaking cuts, one per band, in cascade on both channels.
 //
 // Each 32-sample piece gets its own designs. The designs of up to

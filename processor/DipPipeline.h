@@ -4,7 +4,6 @@
 #include "Biquad.h"
 #include "VectorTypes.h"
 
-#include <cstdint>
 #include <type_traits>
 
 namespace ql
@@ -23,16 +22,6 @@ struct DipPipelineJob
     int length;
 };
 
-// x of a vector: the last dip of the vector below, then its own dips but the last.
-template <int Lanes>
-typename Vectors<Lanes>::Indices dipShift() noexcept;
-
-template <>
-[[gnu::always_inline]] inline Vectors<4>::Indices dipShift<4>() noexcept { return Vectors<4>::Indices { 2, 3, 4, 5 }; }
-
-template <>
-[[gnu::always_inline]] inline Vectors<8>::Indices dipShift<8>() noexcept { return Vectors<8>::Indices { 6, 7, 8, 9, 10, 11, 12, 13 }; }
-
 // The dips as a pipeline over `Lanes`-wide vectors of doubles: each vector
 // holds Lanes / 2 dips, both channels side by side, and at step t dip j works
 // on sample t - j. Every dip sees the float samples the dip before it wrote,
@@ -49,7 +38,6 @@ template <int Lanes>
 
     constexpr int dipsPerVector = Lanes / 2;
     constexpr size_t maxVectors = (size_t) ((kNumBands + dipsPerVector - 1) / dipsPerVector);
-    constexpr int pieceLength = 32;
 
     const auto count = job.count;
     const auto length = job.length;
@@ -61,7 +49,7 @@ template <int Lanes>
 
     for (size_t v = 0; v < maxVectors; ++v)
     {
-        b0[v] = Vectors<Lanes>::splat (1.0);
+        b0[v] = vd {} + 1.0;
         b1[v] = b2[v] = a1[v] = a2[v] = z1[v] = z2[v] = y[v] = vd {};
     }
 
@@ -81,7 +69,7 @@ template <int Lanes>
 
     const auto set = [] (vd& target, const vi& mask, double value)
     {
-        target = (vd) ((mask & (vi) Vectors<Lanes>::splat (value)) | (~mask & (vi) target));
+        target = (vd) ((mask & (vi) (vd {} + value)) | (~mask & (vi) target));
     };
 
     // Dip j reaches the first sample of piece i at step 32 i + j: it takes that
@@ -145,16 +133,13 @@ template <int Lanes>
     const int last = count - 1;
     const int lastVector = last / dipsPerVector;
 
-    // Brings the last dip's two lanes to the front.
-    vi lastLanes {};
-    lastLanes[0] = (last % dipsPerVector) * 2;
-    lastLanes[1] = lastLanes[0] + 1;
+    const int lastLane = (last % dipsPerVector) * 2;
 
     for (int t = 0; t < length + last; ++t)
     {
-        const auto j = t % pieceLength;
+        const auto j = t % kPieceLength;
         if (j < count && t - j < length)
-            startPiece (j, (t - j) / pieceLength);
+            startPiece (j, (t - j) / kPieceLength);
 
         if (t >= length)
             finish (t - length);
@@ -172,7 +157,13 @@ template <int Lanes>
             if (v >= vectors)
                 continue;
 
-            const auto x = __builtin_shuffle (v == 0 ? in : y[v - 1], y[v], dipShift<Lanes>());
+            // x: the last dip of the vector below, then this vector's dips but its last.
+            const auto& below = v == 0 ? in : y[v - 1];
+            vd x;
+            if constexpr (Lanes == 4)
+                x = __builtin_shufflevector (below, y[v], 2, 3, 4, 5);
+            else
+                x = __builtin_shufflevector (below, y[v], 6, 7, 8, 9, 10, 11, 12, 13);
             const auto out = b0[v] * x + z1[v];
             z1[v] = b1[v] * x - a1[v] * out + z2[v];
             z2[v] = b2[v] * x - a2[v] * out;
@@ -189,11 +180,13 @@ template <int Lanes>
         {
             for (size_t v = 0; v < maxVectors; ++v)
             {
-                if ((int) v == lastVector)
+                for (int lane = 0; lane < Lanes; lane += 2)
                 {
-                    const auto out = __builtin_shuffle (y[v], lastLanes);
-                    job.left[n] = (float) out[0];
-                    job.right[n] = (float) out[1];
+                    if ((int) v == lastVector && lane == lastLane)
+                    {
+                        job.left[n] = (float) y[v][lane];
+                        job.right[n] = (float) y[v][lane + 1];
+                    }
                 }
             }
         }

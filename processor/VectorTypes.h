@@ -5,9 +5,10 @@
 namespace ql
 {
 // Vectors of 4 or 8 doubles with their float and index companions, for the
-// filter kernels that are built once per vector width. `splat` fills every
-// lane as 0 + x, which compiles to one broadcast (a negative zero reads as
-// zero, which these filters cannot tell apart).
+// filter kernels that are built once per vector width. The kernels fill a
+// vector with `Doubles {} + x`, which compiles to one broadcast (a negative
+// zero reads as zero, which the filters cannot tell apart). No function takes
+// or returns these types, so no call ever depends on the vector unit.
 template <int Lanes>
 struct Vectors;
 
@@ -17,8 +18,6 @@ struct Vectors<4>
     typedef double Doubles __attribute__ ((vector_size (32)));
     typedef float Floats __attribute__ ((vector_size (16)));
     typedef int64_t Indices __attribute__ ((vector_size (32)));
-
-    [[gnu::always_inline]] static Doubles splat (double x) noexcept { return Doubles {} + x; }
 };
 
 template <>
@@ -27,8 +26,6 @@ struct Vectors<8>
     typedef double Doubles __attribute__ ((vector_size (64)));
     typedef float Floats __attribute__ ((vector_size (32)));
     typedef int64_t Indices __attribute__ ((vector_size (64)));
-
-    [[gnu::always_inline]] static Doubles splat (double x) noexcept { return Doubles {} + x; }
 };
 
 } // namespace ql

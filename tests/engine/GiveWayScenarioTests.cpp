@@ -270,3 +270,30 @@ TEST (GiveWayScenario, LowLimitKeepsTheBassOutOfTheGiveWay)
     EXPECT_EQ (maxCut (victim, 0, bandNear (500.0 / std::pow (2.0, 0.25)) - 2), 0.0f);
     EXPECT_GT (maxCut (victim, bandNear (1500.0), bandNear (8000.0)), 0.5f);
 }
+
+TEST (GiveWayScenario, CopyWithoutASlotWorksAlone)
+{
+    PriorityProcessor first;
+    std::vector<std::unique_ptr<FakeCopy>> others;
+    while ((int) others.size() < ql::kNumSlots - 1)
+        others.push_back (std::make_unique<FakeCopy> (first.getNetwork(), 1, -20.0f));
+
+    PriorityProcessor alone;
+    ASSERT_EQ (alone.getSlotIndex(), -1);
+    setRank (alone, 8);
+    setParameter (alone, "b2_gain", 6.0f);
+
+    Player player (alone, tone (1000.0, 0.1f, kRate), kRate, 480);
+    player.playSeconds (0.2);
+    EXPECT_EQ (alone.meterMaskerCount.load(), 0);
+    EXPECT_EQ (maxCut (alone), 0.0f);
+    for (const auto& band : alone.meterMaskerDb)
+        EXPECT_NEAR (band.load(), -120.0f, 1e-4f);
+    EXPECT_NEAR (amplitudeAt (player.output.getReadPointer (0), 480, 1000.0, kRate), 0.1 * std::pow (10.0, 0.3), 1e-3);
+
+    // "COMPARE ALL" still reaches it.
+    alone.getNetwork().allDry.store (1);
+    player.playSeconds (0.05);
+    EXPECT_NEAR (amplitudeAt (player.output.getReadPointer (0), 480, 1000.0, kRate), 0.1, 1e-4);
+    alone.getNetwork().allDry.store (0);
+}
