@@ -45,13 +45,13 @@ TrackSpec readTrack (const juce::File& sessionFile, const juce::var& track, int 
         throw HostError (where + " is not an object");
     checkKeys (track, { "name", "file", "preset", "params", "state" }, where);
 
-    TrackSpec spec;
-    spec.name = requireString (track, "name", where);
-    spec.audioFile = resolve (sessionFile, requireString (track, "file", where));
+    TrackSpec setup;
+    setup.name = requireString (track, "name", where);
+    setup.audioFile = resolve (sessionFile, requireString (track, "file", where));
     if (track.hasProperty ("state"))
-        spec.stateFile = resolve (sessionFile, requireString (track, "state", where));
+        setup.stateFile = resolve (sessionFile, requireString (track, "state", where));
     if (track.hasProperty ("preset"))
-        spec.preset = requireString (track, "preset", where);
+        setup.preset = requireString (track, "preset", where);
 
     if (track.hasProperty ("params"))
     {
@@ -63,10 +63,10 @@ TrackSpec readTrack (const juce::File& sessionFile, const juce::var& track, int 
             if (! (property.value.isString() || property.value.isBool() || property.value.isInt()
                    || property.value.isInt64() || property.value.isDouble()))
                 throw HostError (where + ": parameter \"" + property.name.toString() + "\" needs a number, bool or text");
-            spec.params.emplace_back (property.name.toString(), property.value);
+            setup.params.emplace_back (property.name.toString(), property.value);
         }
     }
-    return spec;
+    return setup;
 }
 } // namespace
 
