@@ -8,11 +8,30 @@ namespace
 {
 constexpr char kMagic[] = { 'V', 'C', '2', '!' };
 
-// Texts that JUCE's XML reader must never see. A saved state is two levels
-// deep; one nested far deeper drives the recursive reader toward the end of
-// the stack. A processing instruction after the declaration, followed by
-// text, sends the reader into an endless loop; our states have none.
+// Texts that JUCE's XML reader must never see, none of which a state of ours
+// holds. Nesting far deeper than a state's two levels drives the recursive
+// reader toward the end of the stack; a processing instruction after the
+// declaration, followed by text, sends it into an endless loop; a hex
+// character reference that runs into the end of the text makes it read
+// past the end.
 constexpr int kMaxNesting = 64;
+
+bool isHexDigit (char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool hexReferenceRunsOff (const char* text, int numBytes, int ampersand)
+{
+    auto i = ampersand + 1;
+
+    if (i >= numBytes || text[i] != '#' || i + 1 >= numBytes || (text[i + 1] != 'x' && text[i + 1] != 'X'))
+        return false;
+
+    for (i += 2; i < numBytes && isHexDigit (text[i]); ++i) {}
+
+    return i >= numBytes;
+}
 
 bool trapsTheXmlReader (const char* text, int numBytes)
 {
@@ -21,6 +40,9 @@ bool trapsTheXmlReader (const char* text, int numBytes)
 
     for (int i = 0; i < numBytes; ++i)
     {
+        if (text[i] == '&' && hexReferenceRunsOff (text, numBytes, i))
+            return true;
+
         if (text[i] != '<')
             continue;
 

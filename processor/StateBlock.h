@@ -12,6 +12,6 @@ namespace ql
 // one: too short, wrong magic, a length of 0 or less, text that is not
 // well-formed UTF-8 or not XML, or XML no state of ours holds that would trap
 // the reader (nesting far too deep, a processing instruction after the
-// declaration).
+// declaration, a hex character reference cut off by the end of the text).
 std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes);
 } // namespace ql

@@ -70,6 +70,7 @@ TEST (SavedState, BlocksThatAreNotStatesAreIgnored)
         { "other root", blockWithText (withDepth ("SomethingElse")) },
         { "nested too deep", blockWithText (juce::String::repeatedString ("<a>", 100000)) },
         { "a processing instruction inside the state", blockWithText (R"(<?xml version="1.0"?> <VOTH6PriorityState><?x?>a</VOTH6PriorityState>)") },
+        { "a character reference cut off by the end", blockWithText (R"(<VOTH6PriorityState a="1">&#x)") },
         { "text that is not UTF-8", juce::MemoryBlock ("VC2!\xb0\xff\x2a\x3f\xff\x00\x30\x2c\x17\xc1\x78\xff\xff\xff\x56\xff", 20) },
         { "a value that is not a number", blockWithText (R"(<VOTH6PriorityState><PARAM id="depth" value="nan"/></VOTH6PriorityState>)") },
     };
