@@ -188,17 +188,19 @@ PriorityProcessor::Params PriorityProcessor::currentParams() const noexcept
 {
     Params p;
 
-    const auto rankIndex = (int) rawValue (0);
+    using ql::paramIndex;
+    const auto rankIndex = (int) rawValue (paramIndex ("rank"));
     p.rank = rankIndex < 0 ? 1 : juce::jmin (rankIndex, 7) + 1;
-    p.depthDb = rawValue (1);
-    p.sensitivity = rawValue (2) * 0.01;
-    p.speed = rawValue (3) * 0.01;
-    p.focus = rawValue (4) * 0.01;
-    p.lowHz = rawValue (5);
-    p.highHz = rawValue (6);
-    p.style = rawValue (7) * 0.01;
+    p.depthDb = rawValue (paramIndex ("depth"));
+    p.sensitivity = rawValue (paramIndex ("sensitivity")) * 0.01;
+    p.speed = rawValue (paramIndex ("speed")) * 0.01;
+    p.focus = rawValue (paramIndex ("focus")) * 0.01;
+    p.lowHz = rawValue (paramIndex ("low"));
+    p.highHz = rawValue (paramIndex ("high"));
+    p.style = rawValue (paramIndex ("style")) * 0.01;
 
-    constexpr size_t firstEqParameter = 12;
+    // The EQ parameters stand in kEqIds order from "eq_on" on.
+    constexpr auto firstEqParameter = paramIndex ("eq_on");
     for (size_t k = 0; k < ql::kEqSize; ++k)
         p.eq[k] = rawValue (firstEqParameter + k);
 

@@ -107,7 +107,6 @@ private:
     float rawValue (size_t parameterIndex) const noexcept { return raw[parameterIndex]->load(); }
     void setCopyId (int64_t newId);
     void setParameterNow (const juce::String& id, float plainValue);
-    void releaseSlot();
 
     // The engine's steps, in block order.
     void copyInput (const juce::AudioBuffer<float>& buffer, int numIns, int n) noexcept;
