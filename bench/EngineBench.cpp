@@ -5,6 +5,7 @@
 // measured in the same run, so figures from different machines compare.
 
 #include "processor/PluginProcessor.h"
+#include "tests/support/SetParameter.h"
 
 #include <juce_events/juce_events.h>
 
@@ -22,12 +23,7 @@ constexpr int kBlock = 512;
 constexpr int kSectionStepsPerFrame = 96;
 
 using Clock = std::chrono::steady_clock;
-
-void setParameter (PriorityProcessor& p, const char* id, float plainValue)
-{
-    auto* parameter = p.apvts.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
+using testing_support::setParameter;
 
 // A copy ranked above every benchmarked copy, loud in every band, that
 // exists only as its registry slot.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
+#include "tests/support/SetParameter.h"
 
 #include <cmath>
 #include <functional>
@@ -9,12 +10,6 @@
 
 namespace testing_support
 {
-inline void setParameter (PriorityProcessor& p, const char* id, float plainValue)
-{
-    auto* parameter = p.apvts.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
-
 inline void setRank (PriorityProcessor& p, int rank) { setParameter (p, "rank", (float) (rank - 1)); }
 
 // A signal as a function of the sample index, the same on every input channel

@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "tests/support/SetParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -169,21 +170,16 @@ struct RankCase
 
 TEST (Parameters, SnapshotMapsStoredValues)
 {
+    using testing_support::setParameter;
     PriorityProcessor processor;
-    auto& apvts = processor.apvts;
 
     for (auto c : { RankCase { 3, 4 }, RankCase { 7, 8 }, RankCase { 0, 1 } })
     {
-        auto* rank = apvts.getParameter ("rank");
-        rank->setValueNotifyingHost (rank->convertTo0to1 (c.stored));
+        setParameter (processor, "rank", c.stored);
         EXPECT_EQ (processor.currentParams().rank, c.rank) << c.stored;
     }
 
-    const auto setPlain = [&] (const char* id, float value)
-    {
-        auto* p = apvts.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    };
+    const auto setPlain = [&] (const char* id, float value) { setParameter (processor, id, value); };
 
     setPlain ("depth", 7.5f);
     setPlain ("sensitivity", 20);

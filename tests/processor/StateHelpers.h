@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
+#include "tests/support/SetParameter.h"
 
 namespace testing_state
 {
@@ -33,9 +34,5 @@ inline float plainValue (PriorityProcessor& p, const char* id)
     return p.apvts.getRawParameterValue (id)->load();
 }
 
-inline void setPlain (PriorityProcessor& p, const char* id, float value)
-{
-    auto* parameter = p.apvts.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using testing_support::setParameter;
 } // namespace testing_state

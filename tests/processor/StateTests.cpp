@@ -27,8 +27,8 @@ TEST (SavedState, RoundTripsThroughAFreshCopy)
     juce::MemoryBlock saved;
     {
         PriorityProcessor original;
-        setPlain (original, "depth", 9.5f);
-        setPlain (original, "b3_gain", -6.0f);
+        setParameter (original, "depth", 9.5f);
+        setParameter (original, "b3_gain", -6.0f);
         original.setCurrentProgram (4);
         original.apvts.state.setProperty ("targets", "11,22", nullptr);
         saved = stateOf (original);
@@ -45,7 +45,7 @@ TEST (SavedState, RoundTripsThroughAFreshCopy)
 TEST (SavedState, BlocksThatAreNotStatesAreIgnored)
 {
     PriorityProcessor p;
-    setPlain (p, "depth", 2.0f);
+    setParameter (p, "depth", 2.0f);
     const auto before = stateOf (p);
 
     auto withDepth = [] (const juce::String& tag)
@@ -181,8 +181,8 @@ TEST (SavedState, MangledBlocksNeverCrashOrLeaveBadValues)
 
     // Whatever was accepted last still saves as a state that restores.
     PriorityProcessor check;
-    setPlain (check, "depth", 0.0f);
-    setPlain (p, "depth", 3.0f);
+    setParameter (check, "depth", 0.0f);
+    setParameter (p, "depth", 3.0f);
     restore (check, stateOf (p));
     EXPECT_FLOAT_EQ (plainValue (check, "depth"), 3.0f);
 }

@@ -150,8 +150,8 @@ TEST (Sync, TheLaterCopyRedrawsAClashingId)
 TEST (Sync, PublishesRankAndEqEveryTick)
 {
     PriorityProcessor p;
-    setPlain (p, "rank", 1);
-    setPlain (p, "hs_gain", 5.0f);
+    setParameter (p, "rank", 1);
+    setParameter (p, "hs_gain", 5.0f);
     p.timerCallback();
     EXPECT_EQ (slotOf (p).rank.load(), 2);
     EXPECT_FLOAT_EQ (slotOf (p).publishedEq[16].load(), 5.0f);
