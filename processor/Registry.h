@@ -85,11 +85,4 @@ int claimSlot (Network& network);
 
 // Gives up the solo if this slot holds it, then frees the slot.
 void releaseSlot (Network& network, int slotIndex);
-
-// The shown rank of another copy: a pending request wins over the published rank.
-inline int shownRankOf (const Slot& slot) noexcept
-{
-    const auto requested = slot.requestedRank.load();
-    return requested >= 1 ? requested : slot.rank.load();
-}
 } // namespace ql
