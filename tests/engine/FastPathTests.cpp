@@ -2,10 +2,12 @@
 
 #include "processor/BandAnalyser.h"
 #include "processor/DipBank.h"
+#include "processor/DipResponse.h"
 #include "processor/FastMath.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -143,5 +145,58 @@ TEST (FastPath, DipPipelineMatchesDipsRunOneByOne)
                     for (int s = 0; s < 2; ++s)
                         ASSERT_EQ (fast.state[ch][k][s], plainState[ch][k][s]);
         }
+    }
+}
+
+TEST (FastPath, DipEstimatesMatchTheSumsBandByBand)
+{
+    // The bell estimate of every active dip at f, added band by band.
+    const auto plainPeak = [] (const auto& depth, double q, double start, bool atCentres)
+    {
+        double peak = -1.0e300;
+        for (int i = 0; i < (atCentres ? ql::kNumBands : ql::kEstimatePoints); ++i)
+        {
+            const auto f = atCentres ? ql::bandCentreHz (i) : ql::estimatePointHz (i);
+            auto sum = start;
+            for (int k = 0; k < ql::kNumBands; ++k)
+            {
+                if ((double) (float) depth[(size_t) k] < ql::kMinDipDb)
+                    continue;
+                const auto detune = f / ql::bandCentreHz (k) - ql::bandCentreHz (k) / f;
+                sum += (double) depth[(size_t) k] * (1.0 / (1.0 + q * q * detune * detune));
+            }
+            peak = std::max (peak, sum);
+        }
+        return peak;
+    };
+
+    std::mt19937 random (5);
+    std::uniform_real_distribution<double> depth (0.0, 12.0);
+    std::bernoulli_distribution on (0.6);
+
+    for (bool wide : { true, false })
+    for (double q : { 1.4, 3.9, 6.4 })
+    for (int round = 0; round < 200; ++round)
+    {
+        ql::DipResponse response;
+        response.setQ (q);
+
+        std::array<float, ql::kNumBands> share {};
+        ql::BandValues applied {};
+        for (size_t k = 0; k < share.size(); ++k)
+        {
+            applied[k] = on (random) ? depth (random) : 0.019 * (double) (round % 2);
+            share[k] = (float) applied[k];
+        }
+        const auto duck = round % 3 == 0 ? 0.0 : depth (random);
+
+        const auto maxShare = (double) *std::max_element (share.begin(), share.end());
+        const auto expectedScale = maxShare <= ql::kMinDipDb
+                                       ? 1.0
+                                       : std::clamp (maxShare / std::max (plainPeak (share, q, 0.0, false), 1e-6), 0.2, 1.0);
+
+        ASSERT_EQ (response.overlapScale (share, wide), expectedScale) << "Q " << q << ", round " << round << (wide ? ", wide" : "");
+        ASSERT_EQ (response.peakCutDb (applied, duck, wide), std::max (0.0, plainPeak (applied, q, duck, true)))
+            << "Q " << q << ", round " << round << (wide ? ", wide" : "");
     }
 }
