@@ -1,9 +1,11 @@
 #include "BandGrid.h"
 
 #include "FastMath.h"
+#include "VectorTypes.h"
 #include "Vectorise.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace ql
 {
@@ -27,12 +29,52 @@ const std::array<double, kEstimatePoints> estimatePoints = []
 }();
 } // namespace
 
+namespace
+{
+template <int Lanes>
+[[gnu::always_inline]] inline void powersToDbLanes (const double* power, double offsetDb, double* db) noexcept
+{
+    using vd = typename Vectors<Lanes>::Doubles;
+    static_assert (kNumBands % Lanes == 0);
+
+    for (int k = 0; k < kNumBands; k += Lanes)
+    {
+        vd v;
+        std::memcpy (&v, power + k, sizeof v);
+        v = v + 1e-12;
+        fastmath::powerToDbInPlace (v);
+        v = v + offsetDb;
+        std::memcpy (db + k, &v, sizeof v);
+    }
+}
+
 QL_VECTOR_CLONES
-BandValues powersToDb (const BandValues& power, double offsetDb) noexcept
+void powersToDbFourLanes (const double* power, double offsetDb, double* db) noexcept
+{
+    powersToDbLanes<4> (power, offsetDb, db);
+}
+
+#if QL_WIDE_VECTORS
+QL_WIDE_VECTOR_TARGET
+void powersToDbEightLanes (const double* power, double offsetDb, double* db) noexcept
+{
+    powersToDbLanes<8> (power, offsetDb, db);
+}
+#endif
+} // namespace
+
+BandValues powersToDb (const BandValues& power, double offsetDb, bool allowWideVectors) noexcept
 {
     BandValues db;
-    for (size_t k = 0; k < db.size(); ++k)
-        db[k] = fastmath::powerToDb (power[k] + 1e-12) + offsetDb;
+#if QL_WIDE_VECTORS
+    if (allowWideVectors && hasWideVectors())
+    {
+        powersToDbEightLanes (power.data(), offsetDb, db.data());
+        return db;
+    }
+#endif
+    juce::ignoreUnused (allowWideVectors);
+    powersToDbFourLanes (power.data(), offsetDb, db.data());
     return db;
 }
 

@@ -19,7 +19,8 @@ double bandCentreHz (int band) noexcept;
 constexpr int kEstimatePoints = 48;
 double estimatePointHz (int point) noexcept;
 
-// 10 log10 (power + 1e-12) + offset for all 24 bands, in one vector loop.
+// 10 log10 (power + 1e-12) + offset for all 24 bands, with fastmath::powerToDb,
+// in the widest vectors the processor has unless `allowWideVectors` is false.
 // Band levels take an offset of 3 dB, so silence reads -117 dB.
-BandValues powersToDb (const BandValues& power, double offsetDb) noexcept;
+BandValues powersToDb (const BandValues& power, double offsetDb, bool allowWideVectors = true) noexcept;
 } // namespace ql

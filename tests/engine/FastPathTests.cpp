@@ -4,11 +4,14 @@
 #include "processor/DipBank.h"
 #include "processor/DipResponse.h"
 #include "processor/FastMath.h"
+#include "processor/MaskerScan.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <random>
 
 namespace
@@ -198,5 +201,79 @@ TEST (FastPath, DipEstimatesMatchTheSumsBandByBand)
         ASSERT_EQ (response.overlapScale (share, wide), expectedScale) << "Q " << q << ", round " << round << (wide ? ", wide" : "");
         ASSERT_EQ (response.peakCutDb (applied, duck, wide), std::max (0.0, plainPeak (applied, q, duck, true)))
             << "Q " << q << ", round " << round << (wide ? ", wide" : "");
+    }
+}
+
+TEST (FastPath, BandLevelsMatchTheScalarConversion)
+{
+    std::mt19937 random (7);
+    std::uniform_real_distribution<double> exponent (-30.0, 4.0);
+
+    for (bool wide : { true, false })
+    for (double offset : { 0.0, 3.0 })
+    for (int round = 0; round < 200; ++round)
+    {
+        ql::BandValues power {};
+        for (auto& p : power)
+            p = round % 7 == 0 ? 0.0 : std::pow (10.0, exponent (random));
+
+        const auto db = ql::powersToDb (power, offset, wide);
+        for (size_t k = 0; k < power.size(); ++k)
+            ASSERT_EQ (db[k], ql::fastmath::powerToDb (power[k] + 1e-12) + offset) << "band " << k << (wide ? ", wide" : "");
+    }
+}
+
+TEST (FastPath, MaskerScanMatchesTheRulesSlotBySlot)
+{
+    std::mt19937 random (9);
+    std::uniform_real_distribution<float> level (-90.0f, 10.0f);
+    std::uniform_int_distribution<int> rank (1, 8);
+    std::bernoulli_distribution half (0.5);
+    const int64_t targets[] { 11, 12, 13 };
+    constexpr double now = 10000.0;
+
+    for (bool wide : { true, false })
+    for (int round = 0; round < 40; ++round)
+    {
+        auto network = std::make_unique<ql::Network>();
+        for (int i = 0; i < ql::kNumSlots; ++i)
+        {
+            auto& slot = network->slots[(size_t) i];
+            slot.used.store (half (random) || half (random) ? 1 : 0);
+            slot.rank.store (rank (random));
+            slot.uid.store (10 + i % 5);
+            slot.lastActiveMs.store (now - (half (random) ? 10.0 : 299.0 + (double) (i % 3)));
+            slot.levelDb.store (level (random));
+            for (auto& band : slot.fastBandsDb)
+                band.store (round % 5 == 0 ? 205.0f * (half (random) ? 1.0f : -1.0f) : 2.0f * level (random));
+        }
+        network->slots[3].fastBandsDb[4].store (std::numeric_limits<float>::quiet_NaN());
+
+        const ql::GiveWayRule rule { 1 + round % 8, targets, round % 3 == 0 ? 3 : 0 };
+        const auto ownSlot = round % 4 == 0 ? 0 : 17;
+
+        // The rules one slot at a time, each band with the scalar conversion.
+        ql::BandValues power {};
+        int count = 0;
+        for (int i = 0; i < ql::kNumSlots; ++i)
+        {
+            const auto& slot = network->slots[(size_t) i];
+            const auto listed = std::find (std::begin (targets), std::end (targets), slot.uid.load()) != std::end (targets);
+            if (i == ownSlot || slot.used.load() == 0 || now - slot.lastActiveMs.load() >= 300.0
+                || slot.levelDb.load() < -70.0f || ! (rule.targetCount > 0 ? listed : slot.rank.load() < rule.rank))
+                continue;
+
+            for (size_t k = 0; k < power.size(); ++k)
+            {
+                const auto db = slot.fastBandsDb[k].load();
+                power[k] += ql::fastmath::dbToPower (std::isnan (db) ? -200.0f : std::clamp (db, -200.0f, 200.0f));
+            }
+            ++count;
+        }
+
+        const auto maskers = ql::scanMaskers (*network, ownSlot, now, rule, wide);
+        ASSERT_EQ (maskers.count, count) << "round " << round;
+        for (size_t k = 0; k < power.size(); ++k)
+            ASSERT_EQ (maskers.power[k], power[k]) << "round " << round << ", band " << k << (wide ? ", wide" : "");
     }
 }
