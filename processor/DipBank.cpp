@@ -3,7 +3,10 @@
 #include "DipPipeline.h"
 #include "DipResponse.h"
 #include "FastMath.h"
+#include "VectorTypes.h"
 #include "Vectorise.h"
+
+#include <cstring>
 
 namespace ql
 {
@@ -16,36 +19,94 @@ void DipBank::reset() noexcept
     applied.fill (0.0);
 }
 
+namespace
+{
+// Every band's peaking cut (A = 10^(-depth / 40)) as cookbook::peaking
+// computes it, eight or four bands per vector, into arrays of coefficients.
+template <int Lanes>
+[[gnu::always_inline]] inline void designLanes (const double* depthDb, const cookbook::Angle* angles, double q,
+                                                double (*coefficients)[kNumBands]) noexcept
+{
+    using vd = typename Vectors<Lanes>::Doubles;
+    static_assert (kNumBands % Lanes == 0 && sizeof (cookbook::Angle) == 2 * sizeof (double));
+    const auto twoQ = 2.0 * q;
+
+    for (int k = 0; k < kNumBands; k += Lanes)
+    {
+        vd A;
+        std::memcpy (&A, depthDb + k, sizeof A);
+        A = A * -0.08304820237218406;
+        fastmath::exp2InPlace (A);
+
+        // The angles hold sin and cos side by side.
+        vd first, second;
+        std::memcpy (&first, angles + k, sizeof first);
+        std::memcpy (&second, angles + k + Lanes / 2, sizeof second);
+        vd s, c;
+        if constexpr (Lanes == 4)
+        {
+            s = __builtin_shufflevector (first, second, 0, 2, 4, 6);
+            c = __builtin_shufflevector (first, second, 1, 3, 5, 7);
+        }
+        else
+        {
+            s = __builtin_shufflevector (first, second, 0, 2, 4, 6, 8, 10, 12, 14);
+            c = __builtin_shufflevector (first, second, 1, 3, 5, 7, 9, 11, 13, 15);
+        }
+
+        const auto alpha = s / twoQ;
+        const auto a0 = 1.0 + alpha / A;
+        const vd result[5] { (1.0 + alpha * A) / a0, (-2.0 * c) / a0, (1.0 - alpha * A) / a0,
+                             (-2.0 * c) / a0, (1.0 - alpha / A) / a0 };
+
+        for (int i = 0; i < 5; ++i)
+            std::memcpy (coefficients[i] + k, &result[i], sizeof result[i]);
+    }
+}
+
 QL_VECTOR_CLONES
+void designFourLanes (const double* depthDb, const cookbook::Angle* angles, double q,
+                      double (*coefficients)[kNumBands]) noexcept
+{
+    designLanes<4> (depthDb, angles, q, coefficients);
+}
+
+#if QL_WIDE_VECTORS
+QL_WIDE_VECTOR_TARGET
+void designEightLanes (const double* depthDb, const cookbook::Angle* angles, double q,
+                       double (*coefficients)[kNumBands]) noexcept
+{
+    designLanes<8> (depthDb, angles, q, coefficients);
+}
+#endif
+} // namespace
+
 void DipBank::design (const BandValues& depthDb, const std::array<cookbook::Angle, kNumBands>& angles,
-                      double q) noexcept
+                      double q, int piece, bool allowWideVectors) noexcept
 {
     applied = depthDb;
 
-    // Every band is designed in one vector loop (A = 10^(-depth / 40)); only
-    // the dips of 0.02 dB and more take their new design.
-    BandValues b0, b1, b2, a1, a2;
+    alignas (64) double coefficients[5][kNumBands]; // b0, b1, b2, a1, a2
+#if QL_WIDE_VECTORS
+    if (allowWideVectors && hasWideVectors())
+        designEightLanes (applied.data(), angles.data(), q, coefficients);
+    else
+#endif
+        designFourLanes (applied.data(), angles.data(), q, coefficients);
+    juce::ignoreUnused (allowWideVectors);
+
+    // Only the dips of 0.02 dB and more take their new design. The piece's
+    // plan gets each filter from the same registers rather than reading back
+    // what was just stored.
     for (size_t k = 0; k < applied.size(); ++k)
     {
-        const auto f = cookbook::peaking (angles[k], fastmath::exp2 (applied[k] * -0.08304820237218406), q);
-        b0[k] = f.b0;
-        b1[k] = f.b1;
-        b2[k] = f.b2;
-        a1[k] = f.a1;
-        a2[k] = f.a2;
-    }
-
-    for (size_t k = 0; k < applied.size(); ++k)
-        if (applied[k] >= kMinDipDb)
-            filters[k] = { b0[k], b1[k], b2[k], a1[k], a2[k] };
-}
-
-void DipBank::plan (int piece) noexcept
-{
-    for (size_t k = 0; k < applied.size(); ++k)
-    {
-        plannedActive[piece][k] = applied[k] >= kMinDipDb;
-        planned[piece][k] = filters[k];
+        const auto active = applied[k] >= kMinDipDb;
+        const auto f = active ? Biquad { coefficients[0][k], coefficients[1][k], coefficients[2][k],
+                                         coefficients[3][k], coefficients[4][k] }
+                              : filters[k];
+        filters[k] = f;
+        planned[piece][k] = f;
+        plannedActive[piece][k] = active;
     }
 }
 

@@ -50,7 +50,8 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
 
     const auto q = ql::dipQ (params.focus);
     e.dipResponse.setQ (q);
-    designDips (params.style, q);
+    const auto piece = (start / ql::kPieceLength) % ql::DipBank::kPiecesPerRun;
+    designDips (params.style, q, piece);
 
     if (hasSlot)
         ql::publish (network->slots[(size_t) slotIndex].cutDb, (float) e.dipResponse.peakCutDb (e.dips.applied, e.duckDb));
@@ -64,8 +65,6 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
     ql::publish (meterDuckDb, (float) e.duckDb);
     ql::publish (meterMaskerCount, maskers.count);
 
-    const auto piece = (start / ql::kPieceLength) % ql::DipBank::kPiecesPerRun;
-    e.dips.plan (piece);
     e.plannedDuckDb[(size_t) piece] = e.duckDb;
 }
 
@@ -110,7 +109,7 @@ void PriorityProcessor::publishLevels (const ql::BandValues& own, double level, 
 
 // The dips take the (1 - style) share of each band's cut; overlapping dips
 // shrink together so their summed cut stays near the deepest one.
-void PriorityProcessor::designDips (double style, double q) noexcept
+void PriorityProcessor::designDips (double style, double q, int piece) noexcept
 {
     auto& e = engine;
 
@@ -124,7 +123,7 @@ void PriorityProcessor::designDips (double style, double q) noexcept
     for (size_t k = 0; k < depth.size(); ++k)
         depth[k] = e.bandCut[k] * (1.0 - style) * scale;
 
-    e.dips.design (depth, e.bandAngles, q);
+    e.dips.design (depth, e.bandAngles, q, piece);
 }
 
 void PriorityProcessor::applyDuck (float* left, float* right, int length, double duckDb) noexcept

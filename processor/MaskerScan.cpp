@@ -44,11 +44,16 @@ template <int Lanes>
     {
         const auto& bands = network.slots[(size_t) __builtin_ctzll (found)].fastBandsDb;
 
+        float bandsDb[kNumBands];
+        for (size_t k = 0; k < (size_t) kNumBands; ++k)
+            bandsDb[k] = bands[k].load (std::memory_order_relaxed);
+
+        // Unrolled, so the vectors' long dependency chains overlap.
+#pragma GCC unroll 8
         for (int v = 0; v < vectors; ++v)
         {
             vf db;
-            for (int lane = 0; lane < Lanes; ++lane)
-                db[lane] = bands[(size_t) (v * Lanes + lane)].load (std::memory_order_relaxed);
+            std::memcpy (&db, bandsDb + v * Lanes, sizeof db);
 
             const vf high = 200.0f - vf {};
             const vf low = -200.0f - vf {};

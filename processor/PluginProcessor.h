@@ -113,7 +113,7 @@ private:
     void runEqStage (const std::array<float, ql::kEqSize>& eq, int n) noexcept;
     void runPiece (int start, int length, const Params& params, double nowMs) noexcept;
     void publishLevels (const ql::BandValues& own, double level, int rank, int length, double nowMs) noexcept;
-    void designDips (double style, double q) noexcept;
+    void designDips (double style, double q, int piece) noexcept;
     void runDipsAndDuck (int start, int length) noexcept;
     void applyDuck (float* left, float* right, int length, double duckDb) noexcept;
     void runOutputStage (int n) noexcept;

@@ -128,8 +128,7 @@ TEST (FastPath, DipPipelineMatchesDipsRunOneByOne)
                     active[k] = depths[(size_t) k] >= 0.02;
                 }
 
-                fast.design (depths, angles, 1.4 + 0.2 * piece);
-                fast.plan (piece);
+                fast.design (depths, angles, 1.4 + 0.2 * piece, piece, wide);
 
                 const auto start = piece * 32;
                 runPieceOneByOne (fast.filters, active, plainState, plainLeft.data() + start,
@@ -275,5 +274,49 @@ TEST (FastPath, MaskerScanMatchesTheRulesSlotBySlot)
         ASSERT_EQ (maskers.count, count) << "round " << round;
         for (size_t k = 0; k < power.size(); ++k)
             ASSERT_EQ (maskers.power[k], power[k]) << "round " << round << ", band " << k << (wide ? ", wide" : "");
+    }
+}
+
+TEST (FastPath, DipDesignsMatchTheCookbookPeakingCut)
+{
+    std::mt19937 random (11);
+    std::uniform_real_distribution<double> depth (0.0, 12.0);
+    std::bernoulli_distribution on (0.7);
+
+    for (bool wide : { true, false })
+    for (double rate : { 44100.0, 96000.0 })
+    {
+        std::array<ql::cookbook::Angle, ql::kNumBands> angles {};
+        for (int k = 0; k < ql::kNumBands; ++k)
+            angles[(size_t) k] = ql::cookbook::angleOf (ql::bandCentreHz (k), rate);
+
+        ql::DipBank bank;
+        bank.reset();
+
+        for (int round = 0; round < 50; ++round)
+        {
+            const auto q = 1.4 + 0.1 * round;
+            ql::BandValues depths {};
+            for (auto& d : depths)
+                d = on (random) ? depth (random) : 0.0199;
+
+            const auto before = bank.filters;
+            bank.design (depths, angles, q, round % ql::DipBank::kPiecesPerRun, wide);
+
+            for (size_t k = 0; k < depths.size(); ++k)
+            {
+                // A = 10^(-depth / 40); a dip below 0.02 dB keeps its last design.
+                const auto expected = depths[k] >= ql::kMinDipDb
+                                          ? ql::cookbook::peaking (angles[k], ql::fastmath::exp2 (depths[k] * -0.08304820237218406), q)
+                                          : before[k];
+                const auto& f = bank.filters[k];
+                ASSERT_EQ (bank.applied[k], depths[k]);
+                ASSERT_EQ (f.b0, expected.b0) << "band " << k << (wide ? ", wide" : "");
+                ASSERT_EQ (f.b1, expected.b1) << "band " << k;
+                ASSERT_EQ (f.b2, expected.b2) << "band " << k;
+                ASSERT_EQ (f.a1, expected.a1) << "band " << k;
+                ASSERT_EQ (f.a2, expected.a2) << "band " << k;
+            }
+        }
     }
 }
