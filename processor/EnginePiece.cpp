@@ -42,11 +42,9 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
         e.inRangeHighHz = params.highHz;
     }
 
-    const auto targets = ql::giveWayTargets (own, maskerDb, maskers.power, e.inRange,
-                                             params.depthDb, params.sensitivity);
-    ql::smoothCuts (e.bandCut, ql::spreadTargets (targets.cutDb),
-                    ql::cutRetention (params.speed, length, e.sampleRate));
-    e.duckDb = params.style * ql::duckTargetDb (e.bandCut, targets, params.depthDb);
+    e.duckDb = params.style
+               * ql::decideCuts (e.bandCut, own, maskerDb, maskers.power, e.inRange, params.depthDb,
+                                 params.sensitivity, ql::cutRetention (params.speed, length, e.sampleRate));
 
     const auto q = ql::dipQ (params.focus);
     e.dipResponse.setQ (q);

@@ -4,6 +4,7 @@
 #include "processor/DipBank.h"
 #include "processor/DipResponse.h"
 #include "processor/FastMath.h"
+#include "processor/GiveWay.h"
 #include "processor/MaskerScan.h"
 
 #include <gtest/gtest.h>
@@ -317,6 +318,44 @@ TEST (FastPath, DipDesignsMatchTheCookbookPeakingCut)
                 ASSERT_EQ (f.a1, expected.a1) << "band " << k;
                 ASSERT_EQ (f.a2, expected.a2) << "band " << k;
             }
+        }
+    }
+}
+
+TEST (FastPath, WideDecisionMatchesTheStepsOneByOne)
+{
+    std::mt19937 random (13);
+    std::uniform_real_distribution<double> level (-130.0, 0.0);
+    std::uniform_real_distribution<double> unit (0.0, 1.0);
+    std::bernoulli_distribution often (0.8);
+
+    for (int round = 0; round < 300; ++round)
+    {
+        ql::BandValues own {}, masker {}, power {}, range {}, cut {};
+        for (size_t k = 0; k < own.size(); ++k)
+        {
+            own[k] = level (random);
+            masker[k] = round % 10 == 0 ? -120.0 : level (random);
+            power[k] = round % 10 == 0 ? 0.0 : std::pow (10.0, 0.1 * masker[k]);
+            range[k] = often (random) ? 1.0 : unit (random);
+            cut[k] = often (random) ? 12.0 * unit (random) : 0.0;
+        }
+        const auto depth = 12.0 * unit (random);
+        const auto sensitivity = unit (random);
+        const auto retention = ql::cutRetention (unit (random), 32, 48000.0);
+
+        auto plainCut = cut;
+        const auto targets = ql::giveWayTargets (own, masker, power, range, depth, sensitivity);
+        ql::smoothCuts (plainCut, ql::spreadTargets (targets.cutDb), retention);
+        const auto plainDuck = ql::duckTargetDb (plainCut, targets, depth);
+
+        for (bool wide : { true, false })
+        {
+            auto fastCut = cut;
+            ASSERT_EQ (ql::decideCuts (fastCut, own, masker, power, range, depth, sensitivity, retention, wide), plainDuck)
+                << "round " << round << (wide ? ", wide" : "");
+            for (size_t k = 0; k < cut.size(); ++k)
+                ASSERT_EQ (fastCut[k], plainCut[k]) << "round " << round << ", band " << k << (wide ? ", wide" : "");
         }
     }
 }
