@@ -89,16 +89,37 @@ QL_VECTOR_CLONES
 Maskers scanMaskers (const Network& network, int ownSlot, double nowMs, GiveWayRule rule,
                      bool allowWideVectors) noexcept
 {
-    // Which slots mask. The give-way rule comes right after the used flag:
-    // most live slots are peers that this copy does not give way to.
+    // Which slots mask. First, without a branch, the live slots this copy
+    // gives way to: usually few of them, so the remaining tests run only
+    // for those. The slots go from the last to the first, so each one is a
+    // shift by one.
     static_assert (kNumSlots <= 64);
-    uint64_t found = 0;
-    for (int i = 0; i < kNumSlots; ++i)
+    uint64_t candidates = 0;
+    if (rule.targetCount <= 0)
     {
-        const auto& slot = network.slots[(size_t) i];
-        if (slot.used.load() == 0 || ! givesWayTo (slot, rule) || i == ownSlot)
-            continue;
+        for (int i = kNumSlots - 1; i >= 0; --i)
+        {
+            const auto& slot = network.slots[(size_t) i];
+            candidates = (candidates << 1) | (uint64_t) ((slot.used.load() != 0) & (slot.rank.load() < rule.rank));
+        }
+    }
+    else
+    {
+        for (int i = kNumSlots - 1; i >= 0; --i)
+        {
+            const auto& slot = network.slots[(size_t) i];
+            candidates = (candidates << 1) | (uint64_t) ((slot.used.load() != 0) & givesWayTo (slot, rule));
+        }
+    }
 
+    if (ownSlot >= 0 && ownSlot < kNumSlots)
+        candidates &= ~((uint64_t) 1 << ownSlot);
+
+    uint64_t found = 0;
+    for (; candidates != 0; candidates &= candidates - 1)
+    {
+        const auto i = __builtin_ctzll (candidates);
+        const auto& slot = network.slots[(size_t) i];
         if ((nowMs - slot.lastActiveMs.load()) < kPlayingWindowMs && ! (slot.levelDb.load() < kQuietestMaskerDb))
             found |= (uint64_t) 1 << i;
     }
