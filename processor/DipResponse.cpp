@@ -18,16 +18,19 @@ double shape (double f, double centre, double q) noexcept
     return 1.0 / (1.0 + q * q * detune * detune);
 }
 
+// The dips of 0.02 dB and more, in band order. Every band is written and
+// only the active ones are counted, so building the list takes no branch.
 struct ActiveDips
 {
     int band[kNumBands];
     double depth[kNumBands];
     int count = 0;
 
-    void add (int k, double d) noexcept
+    void offer (int k, double d, bool active) noexcept
     {
         band[count] = k;
-        depth[count++] = d;
+        depth[count] = d;
+        count += active ? 1 : 0;
     }
 };
 
@@ -119,16 +122,16 @@ void DipResponse::setQ (double newQ) noexcept
 double DipResponse::overlapScale (const std::array<float, kNumBands>& depthDb, bool allowWideVectors) const noexcept
 {
     double maxDip = 0.0;
-    for (auto d : depthDb)
-        maxDip = std::max (maxDip, (double) d);
+    ActiveDips active;
+    for (int k = 0; k < kNumBands; ++k)
+    {
+        const auto d = (double) depthDb[(size_t) k];
+        maxDip = std::max (maxDip, d);
+        active.offer (k, d, d >= kMinDipDb);
+    }
 
     if (maxDip <= kMinDipDb)
         return 1.0;
-
-    ActiveDips active;
-    for (int k = 0; k < kNumBands; ++k)
-        if ((double) depthDb[(size_t) k] >= kMinDipDb)
-            active.add (k, depthDb[(size_t) k]);
 
     const auto peak = peakOf (active, atPoints, 0.0, allowWideVectors);
     return std::clamp (maxDip / std::max (peak, 1e-6), 0.2, 1.0);
@@ -138,8 +141,7 @@ double DipResponse::peakCutDb (const BandValues& appliedDip, double duckDb, bool
 {
     ActiveDips active;
     for (int k = 0; k < kNumBands; ++k)
-        if ((double) (float) appliedDip[(size_t) k] >= kMinDipDb)
-            active.add (k, appliedDip[(size_t) k]);
+        active.offer (k, appliedDip[(size_t) k], (double) (float) appliedDip[(size_t) k] >= kMinDipDb);
 
     return std::max (0.0, peakOf (active, atCentres, duckDb, allowWideVectors));
 }
