@@ -31,13 +31,13 @@ const std::array<double, kEstimatePoints> estimatePoints = []
 
 namespace
 {
-template <int Lanes>
+template <int Lanes, size_t N>
 [[gnu::always_inline]] inline void powersToDbLanes (const double* power, double offsetDb, double* db) noexcept
 {
     using vd = typename Vectors<Lanes>::Doubles;
-    static_assert (kNumBands % Lanes == 0);
+    static_assert (N % Lanes == 0);
 
-    for (int k = 0; k < kNumBands; k += Lanes)
+    for (size_t k = 0; k < N; k += Lanes)
     {
         vd v;
         std::memcpy (&v, power + k, sizeof v);
@@ -48,35 +48,39 @@ template <int Lanes>
     }
 }
 
-QL_VECTOR_CLONES
-void powersToDbFourLanes (const double* power, double offsetDb, double* db) noexcept
+template <size_t N>
+QL_VECTOR_CLONES void powersToDbFourLanes (const double* power, double offsetDb, double* db) noexcept
 {
-    powersToDbLanes<4> (power, offsetDb, db);
+    powersToDbLanes<4, N> (power, offsetDb, db);
 }
 
 #if QL_WIDE_VECTORS
-QL_WIDE_VECTOR_TARGET
-void powersToDbEightLanes (const double* power, double offsetDb, double* db) noexcept
+template <size_t N>
+QL_WIDE_VECTOR_TARGET void powersToDbEightLanes (const double* power, double offsetDb, double* db) noexcept
 {
-    powersToDbLanes<8> (power, offsetDb, db);
+    powersToDbLanes<8, N> (power, offsetDb, db);
 }
 #endif
 } // namespace
 
-BandValues powersToDb (const BandValues& power, double offsetDb, bool allowWideVectors) noexcept
+template <size_t N>
+std::array<double, N> powersToDb (const std::array<double, N>& power, double offsetDb, bool allowWideVectors) noexcept
 {
-    BandValues db;
+    std::array<double, N> db;
 #if QL_WIDE_VECTORS
     if (allowWideVectors && hasWideVectors())
     {
-        powersToDbEightLanes (power.data(), offsetDb, db.data());
+        powersToDbEightLanes<N> (power.data(), offsetDb, db.data());
         return db;
     }
 #endif
     juce::ignoreUnused (allowWideVectors);
-    powersToDbFourLanes (power.data(), offsetDb, db.data());
+    powersToDbFourLanes<N> (power.data(), offsetDb, db.data());
     return db;
 }
+
+template BandValues powersToDb (const BandValues&, double, bool) noexcept;
+template BandPair powersToDb (const BandPair&, double, bool) noexcept;
 
 double bandCentreHz (int band) noexcept { return centres[(size_t) band]; }
 double estimatePointHz (int point) noexcept { return estimatePoints[(size_t) point]; }

@@ -15,9 +15,29 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
 
     e.analyser.run (left, right, length, e.envCoef);
 
-    ql::BandValues env;
-    std::copy (std::begin (e.analyser.env), std::end (e.analyser.env), env.begin());
-    const auto own = ql::powersToDb (env, 3.0);
+    auto& constants = e.pieceConstants;
+    if (length != constants.length || params.speed != constants.speed || e.sampleRate != constants.sampleRate)
+    {
+        constants.length = length;
+        constants.speed = params.speed;
+        constants.sampleRate = e.sampleRate;
+        constants.retention = ql::cutRetention (params.speed, length, e.sampleRate);
+        constants.slowCoef = 1.0 - std::exp (-length / (4.0 * e.sampleRate));
+    }
+
+    // The band levels and the 4 s average as it would be after this piece,
+    // converted together; the average is kept only when the track is loud.
+    ql::BandPair powers;
+    for (size_t k = 0; k < (size_t) ql::kNumBands; ++k)
+    {
+        const auto env = e.analyser.env[k];
+        powers[k] = env;
+        powers[k + ql::kNumBands] = e.slowEnv[k] + (env - e.slowEnv[k]) * constants.slowCoef;
+    }
+    const auto levels = ql::powersToDb (powers, 3.0);
+
+    ql::BandValues own;
+    std::copy (levels.begin(), levels.begin() + ql::kNumBands, own.begin());
 
     double level = -120.0;
     for (auto db : own)
@@ -28,7 +48,7 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
 
     if (hasSlot)
     {
-        publishLevels (own, level, params.rank, length, nowMs);
+        publishLevels (powers, levels, level, params.rank, nowMs);
         maskers = ql::scanMaskers (*network, slotIndex, nowMs,
                                    { params.rank, params.targets.data(), params.targetCount });
     }
@@ -44,7 +64,7 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
 
     e.duckDb = params.style
                * ql::decideCuts (e.bandCut, own, maskerDb, maskers.power, e.inRange, params.depthDb,
-                                 params.sensitivity, ql::cutRetention (params.speed, length, e.sampleRate));
+                                 params.sensitivity, constants.retention);
 
     const auto q = ql::dipQ (params.focus);
     e.dipResponse.setQ (q);
@@ -79,25 +99,22 @@ void PriorityProcessor::runDipsAndDuck (int start, int length) noexcept
                    e.plannedDuckDb[(size_t) piece]);
 }
 
-void PriorityProcessor::publishLevels (const ql::BandValues& own, double level, int rank, int length,
-                                       double nowMs) noexcept
+void PriorityProcessor::publishLevels (const ql::BandPair& powers, const ql::BandPair& levels, double level,
+                                       int rank, double nowMs) noexcept
 {
     auto& e = engine;
     auto& slot = network->slots[(size_t) slotIndex];
+    constexpr auto bands = (size_t) ql::kNumBands;
 
-    for (size_t k = 0; k < own.size(); ++k)
-        ql::publish (slot.fastBandsDb[k], (float) own[k]);
+    for (size_t k = 0; k < bands; ++k)
+        ql::publish (slot.fastBandsDb[k], (float) levels[k]);
 
     if (level > -60.0)
     {
-        const auto c = 1.0 - std::exp (-length / (4.0 * e.sampleRate));
-        for (size_t k = 0; k < own.size(); ++k)
-            e.slowEnv[k] += (e.analyser.env[k] - e.slowEnv[k]) * c;
+        std::copy (powers.begin() + bands, powers.end(), e.slowEnv.begin());
 
-        const auto slowDb = ql::powersToDb (e.slowEnv, 3.0);
-
-        for (size_t k = 0; k < own.size(); ++k)
-            ql::publish (slot.slowBandsDb[k], (float) slowDb[k]);
+        for (size_t k = 0; k < bands; ++k)
+            ql::publish (slot.slowBandsDb[k], (float) levels[k + bands]);
     }
 
     ql::publish (slot.rank, rank);
@@ -127,7 +144,12 @@ void PriorityProcessor::designDips (double style, double q, int piece) noexcept
 void PriorityProcessor::applyDuck (float* left, float* right, int length, double duckDb) noexcept
 {
     auto& e = engine;
-    const auto target = std::pow (10.0, -duckDb / 20.0);
+    if (duckDb != e.duckAmountDb) // +0 and -0 give the same gain
+    {
+        e.duckAmountDb = duckDb;
+        e.duckTarget = std::pow (10.0, -duckDb / 20.0);
+    }
+    const auto target = e.duckTarget;
 
     for (int n = 0; n < length; ++n)
     {

@@ -213,13 +213,23 @@ TEST (FastPath, BandLevelsMatchTheScalarConversion)
     for (double offset : { 0.0, 3.0 })
     for (int round = 0; round < 200; ++round)
     {
-        ql::BandValues power {};
+        ql::BandPair power {};
         for (auto& p : power)
             p = round % 7 == 0 ? 0.0 : std::pow (10.0, exponent (random));
 
-        const auto db = ql::powersToDb (power, offset, wide);
+        // Bands alone and as a pair.
+        ql::BandValues bands {};
+        std::copy (power.begin(), power.begin() + ql::kNumBands, bands.begin());
+        const auto bandsDb = ql::powersToDb (bands, offset, wide);
+        const auto pairDb = ql::powersToDb (power, offset, wide);
+
         for (size_t k = 0; k < power.size(); ++k)
-            ASSERT_EQ (db[k], ql::fastmath::powerToDb (power[k] + 1e-12) + offset) << "band " << k << (wide ? ", wide" : "");
+        {
+            const auto expected = ql::fastmath::powerToDb (power[k] + 1e-12) + offset;
+            ASSERT_EQ (pairDb[k], expected) << "value " << k << (wide ? ", wide" : "");
+            if (k < bands.size())
+                ASSERT_EQ (bandsDb[k], expected) << "band " << k << (wide ? ", wide" : "");
+        }
     }
 }
 
