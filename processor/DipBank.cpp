@@ -21,15 +21,62 @@ void DipBank::reset() noexcept
 
 namespace
 {
+// Each band's filter into `filters` and `planned`: the new design where the
+// dip is active, else the filter it had. Four bands at a time turn from rows
+// of coefficients into filters in registers, so each copy of a filter takes
+// two stores instead of five.
+[[gnu::always_inline]] inline void keepDesigns (const double (*coefficients)[kNumBands], const bool* active,
+                                                Biquad* filters, Biquad* planned) noexcept
+{
+    using v4 = Vectors<4>::Doubles;
+    static_assert (sizeof (Biquad) == 5 * sizeof (double) && kNumBands % 4 == 0);
+
+    for (int k = 0; k < kNumBands; k += 4)
+    {
+        v4 b0, b1, b2, a1;
+        std::memcpy (&b0, coefficients[0] + k, sizeof b0);
+        std::memcpy (&b1, coefficients[1] + k, sizeof b1);
+        std::memcpy (&b2, coefficients[2] + k, sizeof b2);
+        std::memcpy (&a1, coefficients[3] + k, sizeof a1);
+
+        const auto even01 = __builtin_shufflevector (b0, b1, 0, 4, 2, 6);
+        const auto odd01 = __builtin_shufflevector (b0, b1, 1, 5, 3, 7);
+        const auto even23 = __builtin_shufflevector (b2, a1, 0, 4, 2, 6);
+        const auto odd23 = __builtin_shufflevector (b2, a1, 1, 5, 3, 7);
+        const v4 firstFour[4] { __builtin_shufflevector (even01, even23, 0, 1, 4, 5),
+                                __builtin_shufflevector (odd01, odd23, 0, 1, 4, 5),
+                                __builtin_shufflevector (even01, even23, 2, 3, 6, 7),
+                                __builtin_shufflevector (odd01, odd23, 2, 3, 6, 7) };
+
+        for (int j = 0; j < 4; ++j)
+        {
+            auto* f = filters + k + j;
+            auto* p = planned + k + j;
+            auto row = firstFour[j];
+            auto a2 = coefficients[4][k + j];
+            if (! active[k + j])
+            {
+                std::memcpy (&row, f, sizeof row);
+                a2 = f->a2;
+            }
+            std::memcpy (f, &row, sizeof row);
+            f->a2 = a2;
+            std::memcpy (p, &row, sizeof row);
+            p->a2 = a2;
+        }
+    }
+}
+
 // Every band's peaking cut (A = 10^(-depth / 40)) as cookbook::peaking
-// computes it, eight or four bands per vector, into arrays of coefficients.
+// computes it, eight or four bands per vector, then kept as above.
 template <int Lanes>
 [[gnu::always_inline]] inline void designLanes (const double* depthDb, const cookbook::Angle* angles, double q,
-                                                double (*coefficients)[kNumBands]) noexcept
+                                                const bool* active, Biquad* filters, Biquad* planned) noexcept
 {
     using vd = typename Vectors<Lanes>::Doubles;
     static_assert (kNumBands % Lanes == 0 && sizeof (cookbook::Angle) == 2 * sizeof (double));
     const auto twoQ = 2.0 * q;
+    alignas (64) double coefficients[5][kNumBands]; // b0, b1, b2, a1, a2
 
     for (int k = 0; k < kNumBands; k += Lanes)
     {
@@ -62,21 +109,23 @@ template <int Lanes>
         for (int i = 0; i < 5; ++i)
             std::memcpy (coefficients[i] + k, &result[i], sizeof result[i]);
     }
+
+    keepDesigns (coefficients, active, filters, planned);
 }
 
 QL_VECTOR_CLONES
-void designFourLanes (const double* depthDb, const cookbook::Angle* angles, double q,
-                      double (*coefficients)[kNumBands]) noexcept
+void designFourLanes (const double* depthDb, const cookbook::Angle* angles, double q, const bool* active,
+                      Biquad* filters, Biquad* planned) noexcept
 {
-    designLanes<4> (depthDb, angles, q, coefficients);
+    designLanes<4> (depthDb, angles, q, active, filters, planned);
 }
 
 #if QL_WIDE_VECTORS
 QL_WIDE_VECTOR_TARGET
-void designEightLanes (const double* depthDb, const cookbook::Angle* angles, double q,
-                       double (*coefficients)[kNumBands]) noexcept
+void designEightLanes (const double* depthDb, const cookbook::Angle* angles, double q, const bool* active,
+                       Biquad* filters, Biquad* planned) noexcept
 {
-    designLanes<8> (depthDb, angles, q, coefficients);
+    designLanes<8> (depthDb, angles, q, active, filters, planned);
 }
 #endif
 } // namespace
@@ -86,28 +135,18 @@ void DipBank::design (const BandValues& depthDb, const std::array<cookbook::Angl
 {
     applied = depthDb;
 
-    alignas (64) double coefficients[5][kNumBands]; // b0, b1, b2, a1, a2
+    // Only the dips of 0.02 dB and more take their new design.
+    auto* active = plannedActive[piece];
+    for (size_t k = 0; k < applied.size(); ++k)
+        active[k] = applied[k] >= kMinDipDb;
+
 #if QL_WIDE_VECTORS
     if (allowWideVectors && hasWideVectors())
-        designEightLanes (applied.data(), angles.data(), q, coefficients);
+        designEightLanes (applied.data(), angles.data(), q, active, filters.data(), planned[piece].data());
     else
 #endif
-        designFourLanes (applied.data(), angles.data(), q, coefficients);
+        designFourLanes (applied.data(), angles.data(), q, active, filters.data(), planned[piece].data());
     juce::ignoreUnused (allowWideVectors);
-
-    // Only the dips of 0.02 dB and more take their new design. The piece's
-    // plan gets each filter from the same registers rather than reading back
-    // what was just stored.
-    for (size_t k = 0; k < applied.size(); ++k)
-    {
-        const auto active = applied[k] >= kMinDipDb;
-        const auto f = active ? Biquad { coefficients[0][k], coefficients[1][k], coefficients[2][k],
-                                         coefficients[3][k], coefficients[4][k] }
-                              : filters[k];
-        filters[k] = f;
-        planned[piece][k] = f;
-        plannedActive[piece][k] = active;
-    }
 }
 
 namespace
