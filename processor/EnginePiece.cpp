@@ -1,3 +1,4 @@
+#include "DuckGlide.h"
 #include "GiveWay.h"
 #include "MaskerScan.h"
 #include "PluginProcessor.h"
@@ -149,12 +150,5 @@ void PriorityProcessor::applyDuck (float* left, float* right, int length, double
         e.duckAmountDb = duckDb;
         e.duckTarget = std::pow (10.0, -duckDb / 20.0);
     }
-    const auto target = e.duckTarget;
-
-    for (int n = 0; n < length; ++n)
-    {
-        e.duckGain += (target - e.duckGain) * 0.02;
-        left[n] = (float) (left[n] * e.duckGain);
-        right[n] = (float) (right[n] * e.duckGain);
-    }
+    ql::glideDuck (left, right, length, e.duckTarget, e.duckGain);
 }

@@ -3,6 +3,7 @@
 #include "processor/BandAnalyser.h"
 #include "processor/DipBank.h"
 #include "processor/DipResponse.h"
+#include "processor/DuckGlide.h"
 #include "processor/FastMath.h"
 #include "processor/GiveWay.h"
 #include "processor/MaskerScan.h"
@@ -367,5 +368,36 @@ TEST (FastPath, WideDecisionMatchesTheStepsOneByOne)
             for (size_t k = 0; k < cut.size(); ++k)
                 ASSERT_EQ (fastCut[k], plainCut[k]) << "round " << round << ", band " << k << (wide ? ", wide" : "");
         }
+    }
+}
+
+TEST (FastPath, DuckGlideMatchesTheSampleBySampleGlide)
+{
+    // Gains still gliding, close to their target and long settled on it.
+    for (double target : { 1.0, 0.5, 0.251188643150958 })
+    for (double start : { 1.0, 0.5, 0.3, 0.25118864315095796 })
+    for (int length : { 32, 17, 1 })
+    {
+        auto left = noiseOf (32 * 400, 30);
+        auto right = noiseOf (32 * 400, 31);
+        auto plainLeft = left;
+        auto plainRight = right;
+        auto gain = start;
+        auto plainGain = start;
+
+        for (int piece = 0; piece < 400; ++piece)
+        {
+            const auto offset = (size_t) (piece * 32);
+            ql::glideDuck (left.data() + offset, right.data() + offset, length, target, gain);
+            for (size_t n = offset; n < offset + (size_t) length; ++n)
+            {
+                plainGain += (target - plainGain) * 0.02;
+                plainLeft[n] = (float) (plainLeft[n] * plainGain);
+                plainRight[n] = (float) (plainRight[n] * plainGain);
+            }
+            ASSERT_EQ (gain, plainGain) << "piece " << piece;
+        }
+        ASSERT_EQ (left, plainLeft);
+        ASSERT_EQ (right, plainRight);
     }
 }
