@@ -49,7 +49,7 @@ template <int Lanes>
             bandsDb[k] = bands[k].load (std::memory_order_relaxed);
 
         // Unrolled, so the vectors' long dependency chains overlap.
-#pragma GCC unroll 8
+#pragma GCC unroll 4
         for (int v = 0; v < vectors; ++v)
         {
             vf db;
@@ -97,6 +97,7 @@ Maskers scanMaskers (const Network& network, int ownSlot, double nowMs, GiveWayR
     uint64_t candidates = 0;
     if (rule.targetCount <= 0)
     {
+#pragma GCC unroll 4
         for (int i = kNumSlots - 1; i >= 0; --i)
         {
             const auto& slot = network.slots[(size_t) i];
