@@ -137,8 +137,18 @@ void DipBank::design (const BandValues& depthDb, const std::array<cookbook::Angl
 
     // Only the dips of 0.02 dB and more take their new design.
     auto* active = plannedActive[piece];
+    bool any = false;
     for (size_t k = 0; k < applied.size(); ++k)
+    {
         active[k] = applied[k] >= kMinDipDb;
+        any = any || active[k];
+    }
+
+    if (! any)
+    {
+        planned[piece] = filters;
+        return;
+    }
 
 #if QL_WIDE_VECTORS
     if (allowWideVectors && hasWideVectors())

@@ -6,6 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// The masker levels while nothing masks: every band at the level of no power.
+const ql::BandValues silentMaskerDb = ql::powersToDb (ql::BandValues {}, 0.0);
+} // namespace
+
 // One 32-sample piece: measure, publish, find the maskers, decide and design
 // the piece's dips and duck, which runDipsAndDuck applies.
 void PriorityProcessor::runPiece (int start, int length, const Params& params, double nowMs) noexcept
@@ -54,7 +60,7 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
                                    { params.rank, params.targets.data(), params.targetCount });
     }
 
-    const auto maskerDb = ql::powersToDb (maskers.power, 0.0);
+    const auto maskerDb = maskers.count > 0 ? ql::powersToDb (maskers.power, 0.0) : silentMaskerDb;
 
     if (params.lowHz != e.inRangeLowHz || params.highHz != e.inRangeHighHz)
     {

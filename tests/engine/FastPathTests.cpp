@@ -310,7 +310,7 @@ TEST (FastPath, DipDesignsMatchTheCookbookPeakingCut)
             const auto q = 1.4 + 0.1 * round;
             ql::BandValues depths {};
             for (auto& d : depths)
-                d = on (random) ? depth (random) : 0.0199;
+                d = round % 10 != 0 && on (random) ? depth (random) : 0.0199; // now and then no dip at all
 
             const auto before = bank.filters;
             bank.design (depths, angles, q, round % ql::DipBank::kPiecesPerRun, wide);
