@@ -82,6 +82,18 @@ std::array<double, N> powersToDb (const std::array<double, N>& power, double off
 template BandValues powersToDb (const BandValues&, double, bool) noexcept;
 template BandPair powersToDb (const BandPair&, double, bool) noexcept;
 
+template <size_t N>
+QL_VECTOR_CLONES std::array<float, N> toFloats (const std::array<double, N>& values) noexcept
+{
+    std::array<float, N> rounded;
+    for (size_t k = 0; k < N; ++k)
+        rounded[k] = (float) values[k];
+    return rounded;
+}
+
+template std::array<float, kNumBands> toFloats (const BandValues&) noexcept;
+template std::array<float, 2 * kNumBands> toFloats (const BandPair&) noexcept;
+
 double bandCentreHz (int band) noexcept { return centres[(size_t) band]; }
 double estimatePointHz (int point) noexcept { return estimatePoints[(size_t) point]; }
 } // namespace ql

@@ -29,4 +29,8 @@ double estimatePointHz (int point) noexcept;
 template <size_t N>
 std::array<double, N> powersToDb (const std::array<double, N>& power, double offsetDb,
                                   bool allowWideVectors = true) noexcept;
+
+// Every value rounded to float, in vectors (BandValues or BandPair).
+template <size_t N>
+std::array<float, N> toFloats (const std::array<double, N>& values) noexcept;
 } // namespace ql

@@ -46,9 +46,12 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
     ql::BandValues own;
     std::copy (levels.begin(), levels.begin() + ql::kNumBands, own.begin());
 
-    double level = -120.0;
-    for (auto db : own)
-        level = juce::jmax (level, db);
+    // The loudest band in four independent chains; a maximum does not
+    // depend on the order it is taken in.
+    double loudest[4] { -120.0, -120.0, -120.0, -120.0 };
+    for (size_t k = 0; k < own.size(); ++k)
+        loudest[k % 4] = juce::jmax (loudest[k % 4], own[k]);
+    const auto level = juce::jmax (juce::jmax (loudest[0], loudest[1]), juce::jmax (loudest[2], loudest[3]));
 
     const auto hasSlot = slotIndex >= 0;
     ql::Maskers maskers;
@@ -81,11 +84,14 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
     if (hasSlot)
         ql::publish (network->slots[(size_t) slotIndex].cutDb, (float) e.dipResponse.peakCutDb (e.dips.applied, e.duckDb));
 
+    const auto ownFloats = ql::toFloats (own);
+    const auto maskerFloats = ql::toFloats (maskerDb);
+    const auto cutFloats = ql::toFloats (e.dips.applied);
     for (size_t k = 0; k < own.size(); ++k)
     {
-        ql::publish (meterBandDb[k], (float) own[k]);
-        ql::publish (meterMaskerDb[k], (float) maskerDb[k]);
-        ql::publish (meterCutDb[k], (float) e.dips.applied[k]);
+        ql::publish (meterBandDb[k], ownFloats[k]);
+        ql::publish (meterMaskerDb[k], maskerFloats[k]);
+        ql::publish (meterCutDb[k], cutFloats[k]);
     }
     ql::publish (meterDuckDb, (float) e.duckDb);
     ql::publish (meterMaskerCount, maskers.count);
@@ -113,15 +119,17 @@ void PriorityProcessor::publishLevels (const ql::BandPair& powers, const ql::Ban
     auto& slot = network->slots[(size_t) slotIndex];
     constexpr auto bands = (size_t) ql::kNumBands;
 
+    const auto rounded = ql::toFloats (levels);
+
     for (size_t k = 0; k < bands; ++k)
-        ql::publish (slot.fastBandsDb[k], (float) levels[k]);
+        ql::publish (slot.fastBandsDb[k], rounded[k]);
 
     if (level > -60.0)
     {
         std::copy (powers.begin() + bands, powers.end(), e.slowEnv.begin());
 
         for (size_t k = 0; k < bands; ++k)
-            ql::publish (slot.slowBandsDb[k], (float) levels[k + bands]);
+            ql::publish (slot.slowBandsDb[k], rounded[k + bands]);
     }
 
     ql::publish (slot.rank, rank);
