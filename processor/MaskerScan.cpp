@@ -49,7 +49,7 @@ template <int Lanes>
             bandsDb[k] = bands[k].load (std::memory_order_relaxed);
 
         // Unrolled, so the vectors' long dependency chains overlap.
-#pragma GCC unroll 4
+#pragma GCC unroll 8
         for (int v = 0; v < vectors; ++v)
         {
             vf db;
