@@ -101,6 +101,23 @@ QL_WIDE_VECTOR_TARGET inline void clamp01InPlace (Wide& v) noexcept
     v = v > one ? one : v;
 }
 
+// clamp01 (x / width), width > 0. Where no lane lies on the ramp, the
+// quotient clamps to what x itself clamps to, and the slow division is
+// skipped. Lanes just below 0 count as on the ramp: their quotient could
+// round to -0.
+QL_WIDE_VECTOR_TARGET inline void rampInPlace (Wide& x, double width) noexcept
+{
+    auto onRamp = (x > -1.0e-290 - Wide {}) & (x < width - Wide {});
+    onRamp |= __builtin_shufflevector (onRamp, onRamp, 4, 5, 6, 7, 0, 1, 2, 3);
+    onRamp |= __builtin_shufflevector (onRamp, onRamp, 2, 3, 0, 1, 6, 7, 4, 5);
+    onRamp |= __builtin_shufflevector (onRamp, onRamp, 1, 0, 3, 2, 5, 4, 7, 6);
+
+    if (onRamp[0] != 0)
+        x = x / width;
+
+    clamp01InPlace (x);
+}
+
 QL_WIDE_VECTOR_TARGET inline void load (Wide& v, const BandValues& from, int group) noexcept
 {
     std::memcpy (&v, from.data() + 8 * group, sizeof v);
@@ -122,12 +139,12 @@ double decideEightLanes (BandValues& bandCut, const BandValues& ownDb, const Ban
         load (power, maskerPower, g);
         load (range, inRange, g);
 
-        auto maskerWeight = (masker - threshold) / 10.0;
-        auto clash = (own - masker + 15.0) / 15.0;
-        auto presence = (own + 72.0) / 12.0;
-        clamp01InPlace (maskerWeight);
-        clamp01InPlace (clash);
-        clamp01InPlace (presence);
+        auto maskerWeight = masker - threshold;
+        auto clash = own - masker + 15.0;
+        auto presence = own + 72.0;
+        rampInPlace (maskerWeight, 10.0);
+        rampInPlace (clash, 15.0);
+        rampInPlace (presence, 12.0);
 
         cut[g] = depthDb * maskerWeight * clash * presence * range;
         weight[g] = power * range;

@@ -355,6 +355,19 @@ TEST (FastPath, WideDecisionMatchesTheStepsOneByOne)
         const auto sensitivity = unit (random);
         const auto retention = ql::cutRetention (unit (random), 32, 48000.0);
 
+        // Now and then bands right at the ends of the weights' ramps.
+        if (round % 7 == 0)
+        {
+            const auto threshold = ql::maskerThresholdDb (sensitivity);
+            const double maskerEnds[] { threshold, threshold + 10.0, threshold - 1e-13, threshold + 10.0 - 1e-13 };
+            const double ownOffsets[] { -15.0, 0.0, -15.0 + 1e-13, 1e-13 };
+            for (size_t k = 0; k < own.size(); ++k)
+            {
+                masker[k] = maskerEnds[k % 4];
+                own[k] = k < 8 ? (k % 2 == 0 ? -72.0 : -60.0) : masker[k] + ownOffsets[(k / 4) % 4];
+            }
+        }
+
         auto plainCut = cut;
         const auto targets = ql::giveWayTargets (own, masker, power, range, depth, sensitivity);
         ql::smoothCuts (plainCut, ql::spreadTargets (targets.cutDb), retention);
