@@ -89,28 +89,22 @@ QL_VECTOR_CLONES
 Maskers scanMaskers (const Network& network, int ownSlot, double nowMs, GiveWayRule rule,
                      bool allowWideVectors) noexcept
 {
-    // Which slots mask. First, without a branch, the live slots this copy
-    // gives way to: usually few of them, so the remaining tests run only
-    // for those. The slots go from the last to the first, so each one is a
-    // shift by one.
+    // Which slots mask. First, without a branch, the slots this copy gives
+    // way to: usually few of them, so the remaining tests, the used flag
+    // first, run only for those. The slots go from the last to the first, so
+    // each one is a shift by one.
     static_assert (kNumSlots <= 64);
     uint64_t candidates = 0;
     if (rule.targetCount <= 0)
     {
 #pragma GCC unroll 4
         for (int i = kNumSlots - 1; i >= 0; --i)
-        {
-            const auto& slot = network.slots[(size_t) i];
-            candidates = (candidates << 1) | (uint64_t) ((slot.used.load() != 0) & (slot.rank.load() < rule.rank));
-        }
+            candidates = (candidates << 1) | (uint64_t) (network.slots[(size_t) i].rank.load() < rule.rank);
     }
     else
     {
         for (int i = kNumSlots - 1; i >= 0; --i)
-        {
-            const auto& slot = network.slots[(size_t) i];
-            candidates = (candidates << 1) | (uint64_t) ((slot.used.load() != 0) & givesWayTo (slot, rule));
-        }
+            candidates = (candidates << 1) | (uint64_t) givesWayTo (network.slots[(size_t) i], rule);
     }
 
     if (ownSlot >= 0 && ownSlot < kNumSlots)
@@ -121,7 +115,8 @@ Maskers scanMaskers (const Network& network, int ownSlot, double nowMs, GiveWayR
     {
         const auto i = __builtin_ctzll (candidates);
         const auto& slot = network.slots[(size_t) i];
-        if ((nowMs - slot.lastActiveMs.load()) < kPlayingWindowMs && ! (slot.levelDb.load() < kQuietestMaskerDb))
+        if (slot.used.load() != 0 && (nowMs - slot.lastActiveMs.load()) < kPlayingWindowMs
+            && ! (slot.levelDb.load() < kQuietestMaskerDb))
             found |= (uint64_t) 1 << i;
     }
 
