@@ -48,10 +48,16 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
 
     // The loudest band in four independent chains; a maximum does not
     // depend on the order it is taken in.
-    double loudest[4] { -120.0, -120.0, -120.0, -120.0 };
-    for (size_t k = 0; k < own.size(); ++k)
-        loudest[k % 4] = juce::jmax (loudest[k % 4], own[k]);
-    const auto level = juce::jmax (juce::jmax (loudest[0], loudest[1]), juce::jmax (loudest[2], loudest[3]));
+    static_assert (ql::kNumBands % 4 == 0);
+    double loudest0 = -120.0, loudest1 = -120.0, loudest2 = -120.0, loudest3 = -120.0;
+    for (size_t k = 0; k < own.size(); k += 4)
+    {
+        loudest0 = juce::jmax (loudest0, own[k]);
+        loudest1 = juce::jmax (loudest1, own[k + 1]);
+        loudest2 = juce::jmax (loudest2, own[k + 2]);
+        loudest3 = juce::jmax (loudest3, own[k + 3]);
+    }
+    const auto level = juce::jmax (juce::jmax (loudest0, loudest1), juce::jmax (loudest2, loudest3));
 
     const auto hasSlot = slotIndex >= 0;
     ql::Maskers maskers;
