@@ -18,43 +18,51 @@ double shape (double f, double centre, double q) noexcept
     return 1.0 / (1.0 + q * q * detune * detune);
 }
 
-// The dips of 0.02 dB and more, in band order. Every band is written and
-// only the active ones are counted, so building the list takes no branch.
-struct ActiveDips
-{
-    int band[kNumBands];
-    double depth[kNumBands];
-    int count = 0;
-
-    void offer (int k, double d, bool active) noexcept
-    {
-        band[count] = k;
-        depth[count] = d;
-        count += active ? 1 : 0;
-    }
-};
-
-// The largest of start + the summed dips over the points. Each dip updates
-// every point at once, so the points' sums are independent chains held in
-// vector registers; each point still adds its dips in band order.
+// The largest of start + the summed dips over the points, where the dips are
+// the bands whose `test` value reaches 0.02 dB, each `depth` deep. Every
+// band updates every point at once, so the points' sums are independent
+// chains held in vector registers; each point still adds its dips in band
+// order. A band below 0.02 dB adds +0, which leaves every sum as it is (but
+// a -0 start, whose sign the callers' limits drop anyway), so no list of the
+// active bands is needed. Returns start when no band is active.
 template <int Lanes, size_t Points>
-[[gnu::always_inline]] inline double peakOfLanes (const ActiveDips& dips, const double (&shapes)[kNumBands][Points],
-                                                  double start) noexcept
+[[gnu::always_inline]] inline double peakOfLanes (const double* depth, const double* test,
+                                                  const double (&shapes)[kNumBands][Points], double start) noexcept
 {
-    static_assert (Points % Lanes == 0);
+    static_assert (Points % Lanes == 0 && kNumBands % Lanes == 0);
     using vd = typename Vectors<Lanes>::Doubles;
+    using vi = typename Vectors<Lanes>::Indices;
     constexpr size_t vectors = Points / Lanes;
 
     // x - 0 is x for every x, -0 included, and compiles to one broadcast.
     // (No lambda here: it would not be built for the caller's vector unit.)
+    alignas (64) double active[kNumBands];
+    vi any {};
+    for (int k = 0; k < kNumBands; k += Lanes)
+    {
+        vd d, t;
+        std::memcpy (&d, depth + k, sizeof d);
+        std::memcpy (&t, test + k, sizeof t);
+        const auto on = t >= kMinDipDb - vd {};
+        any |= on;
+        d = on ? d : vd {};
+        std::memcpy (active + k, &d, sizeof d);
+    }
+
+    bool anyActive = false;
+    for (int lane = 0; lane < Lanes; ++lane)
+        anyActive = anyActive || any[lane] != 0;
+    if (! anyActive)
+        return start;
+
     vd sum[vectors];
     for (size_t v = 0; v < vectors; ++v)
         sum[v] = start - vd {};
 
-    for (int j = 0; j < dips.count; ++j)
+    for (int k = 0; k < kNumBands; ++k)
     {
-        const auto* row = shapes[(size_t) dips.band[j]];
-        const auto d = dips.depth[j] - vd {};
+        const auto* row = shapes[k];
+        const auto d = active[k] - vd {};
         for (size_t v = 0; v < vectors; ++v)
         {
             vd r;
@@ -75,31 +83,31 @@ template <int Lanes, size_t Points>
 }
 
 template <size_t Points>
-QL_VECTOR_CLONES double peakOfFourLanes (const ActiveDips& dips, const double (&shapes)[kNumBands][Points],
-                                         double start) noexcept
+QL_VECTOR_CLONES double peakOfFourLanes (const double* depth, const double* test,
+                                         const double (&shapes)[kNumBands][Points], double start) noexcept
 {
-    return peakOfLanes<4> (dips, shapes, start);
+    return peakOfLanes<4> (depth, test, shapes, start);
 }
 
 #if QL_WIDE_VECTORS
 template <size_t Points>
-QL_WIDE_VECTOR_TARGET double peakOfEightLanes (const ActiveDips& dips, const double (&shapes)[kNumBands][Points],
-                                               double start) noexcept
+QL_WIDE_VECTOR_TARGET double peakOfEightLanes (const double* depth, const double* test,
+                                               const double (&shapes)[kNumBands][Points], double start) noexcept
 {
-    return peakOfLanes<8> (dips, shapes, start);
+    return peakOfLanes<8> (depth, test, shapes, start);
 }
 #endif
 
 template <size_t Points>
-double peakOf (const ActiveDips& dips, const double (&shapes)[kNumBands][Points], double start,
+double peakOf (const double* depth, const double* test, const double (&shapes)[kNumBands][Points], double start,
                bool allowWideVectors) noexcept
 {
 #if QL_WIDE_VECTORS
     if (allowWideVectors && hasWideVectors())
-        return peakOfEightLanes (dips, shapes, start);
+        return peakOfEightLanes (depth, test, shapes, start);
 #endif
     juce::ignoreUnused (allowWideVectors);
-    return peakOfFourLanes (dips, shapes, start);
+    return peakOfFourLanes (depth, test, shapes, start);
 }
 } // namespace
 
@@ -121,28 +129,28 @@ void DipResponse::setQ (double newQ) noexcept
 
 double DipResponse::overlapScale (const std::array<float, kNumBands>& depthDb, bool allowWideVectors) const noexcept
 {
+    double depth[kNumBands];
     double maxDip = 0.0;
-    ActiveDips active;
-    for (int k = 0; k < kNumBands; ++k)
+    for (size_t k = 0; k < depthDb.size(); ++k)
     {
-        const auto d = (double) depthDb[(size_t) k];
-        maxDip = std::max (maxDip, d);
-        active.offer (k, d, d >= kMinDipDb);
+        depth[k] = depthDb[k];
+        maxDip = std::max (maxDip, depth[k]);
     }
 
     if (maxDip <= kMinDipDb)
         return 1.0;
 
-    const auto peak = peakOf (active, atPoints, 0.0, allowWideVectors);
+    const auto peak = peakOf (depth, depth, atPoints, 0.0, allowWideVectors);
     return std::clamp (maxDip / std::max (peak, 1e-6), 0.2, 1.0);
 }
 
 double DipResponse::peakCutDb (const BandValues& appliedDip, double duckDb, bool allowWideVectors) const noexcept
 {
-    ActiveDips active;
-    for (int k = 0; k < kNumBands; ++k)
-        active.offer (k, appliedDip[(size_t) k], (double) (float) appliedDip[(size_t) k] >= kMinDipDb);
+    // A dip counts by its depth rounded to float, as the meters show it.
+    double rounded[kNumBands];
+    for (size_t k = 0; k < appliedDip.size(); ++k)
+        rounded[k] = (float) appliedDip[k];
 
-    return std::max (0.0, peakOf (active, atCentres, duckDb, allowWideVectors));
+    return std::max (0.0, peakOf (appliedDip.data(), rounded, atCentres, duckDb, allowWideVectors));
 }
 } // namespace ql

@@ -189,7 +189,7 @@ TEST (FastPath, DipEstimatesMatchTheSumsBandByBand)
         ql::BandValues applied {};
         for (size_t k = 0; k < share.size(); ++k)
         {
-            applied[k] = on (random) ? depth (random) : 0.019 * (double) (round % 2);
+            applied[k] = round % 50 != 0 && on (random) ? depth (random) : 0.019 * (double) (round % 2);
             share[k] = (float) applied[k];
         }
         const auto duck = round % 3 == 0 ? 0.0 : depth (random);
