@@ -12,7 +12,7 @@ namespace ql
 {
 void DipBank::reset() noexcept
 {
-    filters.fill (Biquad {});
+    setFilters (Biquad {});
     for (auto& channel : state)
         for (auto& band : channel)
             band[0] = band[1] = 0.0;
@@ -21,12 +21,12 @@ void DipBank::reset() noexcept
 
 namespace
 {
-// Each band's filter into `filters` and `planned`: the new design where the
-// dip is active, else the filter it had. Four bands at a time turn from rows
-// of coefficients into filters in registers, so each copy of a filter takes
-// two stores instead of five.
+// Each band's filter into `planned`: the new design where the dip is
+// active, else its filter in `last` (which may be `planned` itself). Four
+// bands at a time turn from rows of coefficients into filters in registers,
+// so each filter takes two stores instead of five.
 [[gnu::always_inline]] inline void keepDesigns (const double (*coefficients)[kNumBands], const bool* active,
-                                                Biquad* filters, Biquad* planned) noexcept
+                                                const Biquad* last, Biquad* planned) noexcept
 {
     using v4 = Vectors<4>::Doubles;
     static_assert (sizeof (Biquad) == 5 * sizeof (double) && kNumBands % 4 == 0);
@@ -50,7 +50,7 @@ namespace
 
         for (int j = 0; j < 4; ++j)
         {
-            auto* f = filters + k + j;
+            const auto* f = last + k + j;
             auto* p = planned + k + j;
             auto row = firstFour[j];
             auto a2 = coefficients[4][k + j];
@@ -59,8 +59,6 @@ namespace
                 std::memcpy (&row, f, sizeof row);
                 a2 = f->a2;
             }
-            std::memcpy (f, &row, sizeof row);
-            f->a2 = a2;
             std::memcpy (p, &row, sizeof row);
             p->a2 = a2;
         }
@@ -71,7 +69,7 @@ namespace
 // computes it, eight or four bands per vector, then kept as above.
 template <int Lanes>
 [[gnu::always_inline]] inline void designLanes (const double* depthDb, const cookbook::Angle* angles, double q,
-                                                const bool* active, Biquad* filters, Biquad* planned) noexcept
+                                                const bool* active, const Biquad* last, Biquad* planned) noexcept
 {
     using vd = typename Vectors<Lanes>::Doubles;
     static_assert (kNumBands % Lanes == 0 && sizeof (cookbook::Angle) == 2 * sizeof (double));
@@ -110,22 +108,22 @@ template <int Lanes>
             std::memcpy (coefficients[i] + k, &result[i], sizeof result[i]);
     }
 
-    keepDesigns (coefficients, active, filters, planned);
+    keepDesigns (coefficients, active, last, planned);
 }
 
 QL_VECTOR_CLONES
 void designFourLanes (const double* depthDb, const cookbook::Angle* angles, double q, const bool* active,
-                      Biquad* filters, Biquad* planned) noexcept
+                      const Biquad* last, Biquad* planned) noexcept
 {
-    designLanes<4> (depthDb, angles, q, active, filters, planned);
+    designLanes<4> (depthDb, angles, q, active, last, planned);
 }
 
 #if QL_WIDE_VECTORS
 QL_WIDE_VECTOR_TARGET
 void designEightLanes (const double* depthDb, const cookbook::Angle* angles, double q, const bool* active,
-                       Biquad* filters, Biquad* planned) noexcept
+                       const Biquad* last, Biquad* planned) noexcept
 {
-    designLanes<8> (depthDb, angles, q, active, filters, planned);
+    designLanes<8> (depthDb, angles, q, active, last, planned);
 }
 #endif
 } // namespace
@@ -144,18 +142,23 @@ void DipBank::design (const BandValues& depthDb, const std::array<cookbook::Angl
         any = any || active[k];
     }
 
+    // A dip below 0.02 dB keeps its filter from the last piece designed.
+    const auto previous = lastPiece;
+    lastPiece = piece;
+
     if (! any)
     {
-        planned[piece] = filters;
+        if (previous != piece)
+            planned[piece] = planned[previous];
         return;
     }
 
 #if QL_WIDE_VECTORS
     if (allowWideVectors && hasWideVectors())
-        designEightLanes (applied.data(), angles.data(), q, active, filters.data(), planned[piece].data());
+        designEightLanes (applied.data(), angles.data(), q, active, planned[previous].data(), planned[piece].data());
     else
 #endif
-        designFourLanes (applied.data(), angles.data(), q, active, filters.data(), planned[piece].data());
+        designFourLanes (applied.data(), angles.data(), q, active, planned[previous].data(), planned[piece].data());
     juce::ignoreUnused (allowWideVectors);
 }
 

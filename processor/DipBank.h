@@ -16,12 +16,18 @@ struct DipBank
 {
     static constexpr int kPiecesPerRun = 8;
 
-    std::array<Biquad, kNumBands> filters {};
     double state[2][kNumBands][2] {}; // [channel][band][z1, z2]
     BandValues applied {};            // depth designed this piece, dB
 
     // Identity filters, zero states, no depth.
     void reset() noexcept;
+
+    // Each band's filter: its newest design of 0.02 dB or more. They are kept
+    // as the plan of the last piece designed, so a design is stored once.
+    const std::array<Biquad, kNumBands>& filters() const noexcept { return planned[lastPiece]; }
+
+    // Sets every filter to `section`.
+    void setFilters (const Biquad& section) noexcept { planned[lastPiece].fill (section); }
 
     // Sets every band's depth; those of 0.02 dB and more get a new design.
     // Keeps the designs for piece 0..kPiecesPerRun-1 of the run for
@@ -39,5 +45,6 @@ struct DipBank
 private:
     std::array<Biquad, kNumBands> planned[kPiecesPerRun] {};
     bool plannedActive[kPiecesPerRun][kNumBands] {};
+    int lastPiece = 0;
 };
 } // namespace ql

@@ -66,6 +66,6 @@ struct EngineState
     // The linear duck gain of the last duck amount.
     double duckAmountDb = 0.0, duckTarget = 1.0;
 
-    EngineState() noexcept { dips.filters.fill ({ 0.0, 0.0, 0.0, 0.0, 0.0 }); }
+    EngineState() noexcept { dips.setFilters ({ 0.0, 0.0, 0.0, 0.0, 0.0 }); }
 };
 } // namespace ql

@@ -133,7 +133,7 @@ TEST (FastPath, DipPipelineMatchesDipsRunOneByOne)
                 fast.design (depths, angles, 1.4 + 0.2 * piece, piece, wide);
 
                 const auto start = piece * 32;
-                runPieceOneByOne (fast.filters, active, plainState, plainLeft.data() + start,
+                runPieceOneByOne (fast.filters(), active, plainState, plainLeft.data() + start,
                                   plainRight.data() + start, std::min (32, length - start));
             }
 
@@ -312,7 +312,7 @@ TEST (FastPath, DipDesignsMatchTheCookbookPeakingCut)
             for (auto& d : depths)
                 d = round % 10 != 0 && on (random) ? depth (random) : 0.0199; // now and then no dip at all
 
-            const auto before = bank.filters;
+            const auto before = bank.filters();
             bank.design (depths, angles, q, round % ql::DipBank::kPiecesPerRun, wide);
 
             for (size_t k = 0; k < depths.size(); ++k)
@@ -321,7 +321,7 @@ TEST (FastPath, DipDesignsMatchTheCookbookPeakingCut)
                 const auto expected = depths[k] >= ql::kMinDipDb
                                           ? ql::cookbook::peaking (angles[k], ql::fastmath::exp2 (depths[k] * -0.08304820237218406), q)
                                           : before[k];
-                const auto& f = bank.filters[k];
+                const auto& f = bank.filters()[k];
                 ASSERT_EQ (bank.applied[k], depths[k]);
                 ASSERT_EQ (f.b0, expected.b0) << "band " << k << (wide ? ", wide" : "");
                 ASSERT_EQ (f.b1, expected.b1) << "band " << k;
