@@ -60,14 +60,12 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
     const auto level = juce::jmax (juce::jmax (loudest0, loudest1), juce::jmax (loudest2, loudest3));
 
     const auto hasSlot = slotIndex >= 0;
-    ql::Maskers maskers;
-
     if (hasSlot)
-    {
         publishLevels (powers, levels, level, params.rank, nowMs);
-        maskers = ql::scanMaskers (*network, slotIndex, nowMs,
-                                   { params.rank, params.targets.data(), params.targetCount });
-    }
+
+    const auto maskers = hasSlot ? ql::scanMaskers (*network, slotIndex, nowMs,
+                                                    { params.rank, params.targets.data(), params.targetCount })
+                                 : ql::Maskers {};
 
     const auto maskerDb = maskers.count > 0 ? ql::powersToDb (maskers.power, 0.0) : silentMaskerDb;
 

@@ -29,7 +29,7 @@ bool givesWayTo (const Slot& slot, GiveWayRule rule) noexcept
 // bands, first limited to +-200 dB (a NaN reads -200), as 10^(0.1 x dB),
 // added slot by slot.
 template <int Lanes>
-[[gnu::always_inline]] inline void sumPowersLanes (const Network& network, uint64_t found, double* power) noexcept
+[[gnu::always_inline]] inline BandValues sumPowersLanes (const Network& network, uint64_t found) noexcept
 {
     using vd = typename Vectors<Lanes>::Doubles;
     using vf = typename Vectors<Lanes>::Floats;
@@ -66,21 +66,23 @@ template <int Lanes>
         }
     }
 
+    BandValues power;
     for (int v = 0; v < vectors; ++v)
-        std::memcpy (power + v * Lanes, &sum[v], sizeof sum[v]);
+        std::memcpy (power.data() + v * Lanes, &sum[v], sizeof sum[v]);
+    return power;
 }
 
 QL_VECTOR_CLONES
-void sumPowersFourLanes (const Network& network, uint64_t found, double* power) noexcept
+BandValues sumPowersFourLanes (const Network& network, uint64_t found) noexcept
 {
-    sumPowersLanes<4> (network, found, power);
+    return sumPowersLanes<4> (network, found);
 }
 
 #if QL_WIDE_VECTORS
 QL_WIDE_VECTOR_TARGET
-void sumPowersEightLanes (const Network& network, uint64_t found, double* power) noexcept
+BandValues sumPowersEightLanes (const Network& network, uint64_t found) noexcept
 {
-    sumPowersLanes<8> (network, found, power);
+    return sumPowersLanes<8> (network, found);
 }
 #endif
 } // namespace
@@ -120,17 +122,12 @@ Maskers scanMaskers (const Network& network, int ownSlot, double nowMs, GiveWayR
             found |= (uint64_t) 1 << i;
     }
 
-    Maskers maskers;
-    maskers.count = __builtin_popcountll (found);
+    const auto count = __builtin_popcountll (found);
 #if QL_WIDE_VECTORS
     if (allowWideVectors && hasWideVectors())
-    {
-        sumPowersEightLanes (network, found, maskers.power.data());
-        return maskers;
-    }
+        return { sumPowersEightLanes (network, found), count };
 #endif
     juce::ignoreUnused (allowWideVectors);
-    sumPowersFourLanes (network, found, maskers.power.data());
-    return maskers;
+    return { sumPowersFourLanes (network, found), count };
 }
 } // namespace ql
