@@ -6,6 +6,7 @@
 #include "VectorTypes.h"
 #include "Vectorise.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace ql
@@ -67,12 +68,43 @@ namespace
 
 // Every band's peaking cut (A = 10^(-depth / 40)) as cookbook::peaking
 // computes it, eight or four bands per vector, then kept as above.
+// One byte per lane, for the active flags.
 template <int Lanes>
-[[gnu::always_inline]] inline void designLanes (const double* depthDb, const cookbook::Angle* angles, double q,
-                                                const bool* active, const Biquad* last, Biquad* planned) noexcept
+struct FlagsOf
+{
+    typedef int8_t type __attribute__ ((vector_size (Lanes)));
+};
+
+// First `applied` and `active` (the dips of 0.02 dB and more) from the
+// depths; returns false, designing nothing, when no dip is active.
+template <int Lanes>
+[[gnu::always_inline]] inline bool designLanes (const double* depthDb, double* applied, bool* active,
+                                                const cookbook::Angle* angles, double q, const Biquad* last,
+                                                Biquad* planned) noexcept
 {
     using vd = typename Vectors<Lanes>::Doubles;
-    static_assert (kNumBands % Lanes == 0 && sizeof (cookbook::Angle) == 2 * sizeof (double));
+    using vi = typename Vectors<Lanes>::Indices;
+    using Flags = typename FlagsOf<Lanes>::type;
+    static_assert (kNumBands % Lanes == 0 && sizeof (cookbook::Angle) == 2 * sizeof (double) && sizeof (bool) == 1);
+
+    vi any {};
+    for (int k = 0; k < kNumBands; k += Lanes)
+    {
+        vd depth;
+        std::memcpy (&depth, depthDb + k, sizeof depth);
+        std::memcpy (applied + k, &depth, sizeof depth);
+        const vi on = depth >= kMinDipDb - vd {};
+        any |= on;
+        const auto flags = -__builtin_convertvector (on, Flags); // lanes of -1 become true
+        std::memcpy (active + k, &flags, sizeof flags);
+    }
+
+    bool anyActive = false;
+    for (int lane = 0; lane < Lanes; ++lane)
+        anyActive = anyActive || any[lane] != 0;
+    if (! anyActive)
+        return false;
+
     const auto twoQ = 2.0 * q;
     alignas (64) double coefficients[5][kNumBands]; // b0, b1, b2, a1, a2
 
@@ -109,21 +141,22 @@ template <int Lanes>
     }
 
     keepDesigns (coefficients, active, last, planned);
+    return true;
 }
 
 QL_VECTOR_CLONES
-void designFourLanes (const double* depthDb, const cookbook::Angle* angles, double q, const bool* active,
+bool designFourLanes (const double* depthDb, double* applied, bool* active, const cookbook::Angle* angles, double q,
                       const Biquad* last, Biquad* planned) noexcept
 {
-    designLanes<4> (depthDb, angles, q, active, last, planned);
+    return designLanes<4> (depthDb, applied, active, angles, q, last, planned);
 }
 
 #if QL_WIDE_VECTORS
 QL_WIDE_VECTOR_TARGET
-void designEightLanes (const double* depthDb, const cookbook::Angle* angles, double q, const bool* active,
+bool designEightLanes (const double* depthDb, double* applied, bool* active, const cookbook::Angle* angles, double q,
                        const Biquad* last, Biquad* planned) noexcept
 {
-    designLanes<8> (depthDb, angles, q, active, last, planned);
+    return designLanes<8> (depthDb, applied, active, angles, q, last, planned);
 }
 #endif
 } // namespace
@@ -131,34 +164,22 @@ void designEightLanes (const double* depthDb, const cookbook::Angle* angles, dou
 void DipBank::design (const BandValues& depthDb, const std::array<cookbook::Angle, kNumBands>& angles,
                       double q, int piece, bool allowWideVectors) noexcept
 {
-    applied = depthDb;
-
-    // Only the dips of 0.02 dB and more take their new design.
-    auto* active = plannedActive[piece];
-    bool any = false;
-    for (size_t k = 0; k < applied.size(); ++k)
-    {
-        active[k] = applied[k] >= kMinDipDb;
-        any = any || active[k];
-    }
-
     // A dip below 0.02 dB keeps its filter from the last piece designed.
     const auto previous = lastPiece;
     lastPiece = piece;
 
-    if (! any)
-    {
-        if (previous != piece)
-            planned[piece] = planned[previous];
-        return;
-    }
-
+    bool designed;
 #if QL_WIDE_VECTORS
     if (allowWideVectors && hasWideVectors())
-        designEightLanes (applied.data(), angles.data(), q, active, planned[previous].data(), planned[piece].data());
+        designed = designEightLanes (depthDb.data(), applied.data(), plannedActive[piece], angles.data(), q,
+                                     planned[previous].data(), planned[piece].data());
     else
 #endif
-        designFourLanes (applied.data(), angles.data(), q, active, planned[previous].data(), planned[piece].data());
+        designed = designFourLanes (depthDb.data(), applied.data(), plannedActive[piece], angles.data(), q,
+                                    planned[previous].data(), planned[piece].data());
+
+    if (! designed && previous != piece)
+        planned[piece] = planned[previous];
     juce::ignoreUnused (allowWideVectors);
 }
 
