@@ -6,12 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-// The masker levels while nothing masks: every band at the level of no power.
-const ql::BandValues silentMaskerDb = ql::powersToDb (ql::BandValues {}, 0.0);
-} // namespace
-
 // One 32-sample piece: measure, publish, find the maskers, decide and design
 // the piece's dips and duck, which runDipsAndDuck applies.
 void PriorityProcessor::runPiece (int start, int length, const Params& params, double nowMs) noexcept
@@ -67,7 +61,6 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
                                                     { params.rank, params.targets.data(), params.targetCount })
                                  : ql::Maskers {};
 
-    const auto maskerDb = maskers.count > 0 ? ql::powersToDb (maskers.power, 0.0) : silentMaskerDb;
 
     if (params.lowHz != e.inRangeLowHz || params.highHz != e.inRangeHighHz)
     {
@@ -76,9 +69,10 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
         e.inRangeHighHz = params.highHz;
     }
 
+    ql::BandValues maskerDb;
     e.duckDb = params.style
-               * ql::decideCuts (e.bandCut, own, maskerDb, maskers.power, e.inRange, params.depthDb,
-                                 params.sensitivity, constants.retention);
+               * ql::decideCuts (e.bandCut, own, maskers.power, e.inRange, params.depthDb, params.sensitivity,
+                                 constants.retention, maskerDb);
 
     const auto q = ql::dipQ (params.focus);
     e.dipResponse.setQ (q);

@@ -1,5 +1,6 @@
 #include "GiveWay.h"
 
+#include "FastMath.h"
 #include "VectorTypes.h"
 #include "Vectorise.h"
 
@@ -124,20 +125,25 @@ QL_WIDE_VECTOR_TARGET inline void load (Wide& v, const BandValues& from, int gro
 }
 
 QL_WIDE_VECTOR_TARGET
-double decideEightLanes (BandValues& bandCut, const BandValues& ownDb, const BandValues& maskerDb,
-                         const BandValues& maskerPower, const BandValues& inRange, double depthDb,
-                         double sensitivity, CutRetention retention) noexcept
+double decideEightLanes (BandValues& bandCut, const BandValues& ownDb, const BandValues& maskerPower,
+                         const BandValues& inRange, double depthDb, double sensitivity, CutRetention retention,
+                         BandValues& maskerDb) noexcept
 {
     const auto threshold = maskerThresholdDb (sensitivity);
 
     Wide cut[kGroups], weight[kGroups];
     for (int g = 0; g < kGroups; ++g)
     {
-        Wide own, masker, power, range;
+        Wide own, power, range;
         load (own, ownDb, g);
-        load (masker, maskerDb, g);
         load (power, maskerPower, g);
         load (range, inRange, g);
+
+        // As powersToDb (maskerPower, 0.0).
+        auto masker = power + 1e-12;
+        fastmath::powerToDbInPlace (masker);
+        masker = masker + 0.0;
+        std::memcpy (maskerDb.data() + 8 * g, &masker, sizeof masker);
 
         auto maskerWeight = masker - threshold;
         auto clash = own - masker + 15.0;
@@ -196,15 +202,16 @@ double decideEightLanes (BandValues& bandCut, const BandValues& ownDb, const Ban
 #endif
 } // namespace
 
-double decideCuts (BandValues& bandCut, const BandValues& ownDb, const BandValues& maskerDb,
-                   const BandValues& maskerPower, const BandValues& inRange, double depthDb,
-                   double sensitivity, CutRetention retention, bool allowWideVectors) noexcept
+double decideCuts (BandValues& bandCut, const BandValues& ownDb, const BandValues& maskerPower,
+                   const BandValues& inRange, double depthDb, double sensitivity, CutRetention retention,
+                   BandValues& maskerDb, bool allowWideVectors) noexcept
 {
 #if QL_WIDE_VECTORS
     if (allowWideVectors && hasWideVectors())
-        return decideEightLanes (bandCut, ownDb, maskerDb, maskerPower, inRange, depthDb, sensitivity, retention);
+        return decideEightLanes (bandCut, ownDb, maskerPower, inRange, depthDb, sensitivity, retention, maskerDb);
 #endif
     juce::ignoreUnused (allowWideVectors);
+    maskerDb = powersToDb (maskerPower, 0.0, false);
     const auto targets = giveWayTargets (ownDb, maskerDb, maskerPower, inRange, depthDb, sensitivity);
     smoothCuts (bandCut, spreadTargets (targets.cutDb), retention);
     return duckTargetDb (bandCut, targets, depthDb);

@@ -342,12 +342,11 @@ TEST (FastPath, WideDecisionMatchesTheStepsOneByOne)
 
     for (int round = 0; round < 300; ++round)
     {
-        ql::BandValues own {}, masker {}, power {}, range {}, cut {};
+        ql::BandValues own {}, power {}, range {}, cut {};
         for (size_t k = 0; k < own.size(); ++k)
         {
             own[k] = level (random);
-            masker[k] = round % 10 == 0 ? -120.0 : level (random);
-            power[k] = round % 10 == 0 ? 0.0 : std::pow (10.0, 0.1 * masker[k]);
+            power[k] = round % 10 == 0 ? 0.0 : std::pow (10.0, 0.1 * level (random));
             range[k] = often (random) ? 1.0 : unit (random);
             cut[k] = often (random) ? 12.0 * unit (random) : 0.0;
         }
@@ -355,29 +354,28 @@ TEST (FastPath, WideDecisionMatchesTheStepsOneByOne)
         const auto sensitivity = unit (random);
         const auto retention = ql::cutRetention (unit (random), 32, 48000.0);
 
-        // Now and then bands right at the ends of the weights' ramps.
+        const auto plainMaskerDb = ql::powersToDb (power, 0.0);
+
+        // Now and then bands right at the ends of the clash and presence ramps.
         if (round % 7 == 0)
         {
-            const auto threshold = ql::maskerThresholdDb (sensitivity);
-            const double maskerEnds[] { threshold, threshold + 10.0, threshold - 1e-13, threshold + 10.0 - 1e-13 };
-            const double ownOffsets[] { -15.0, 0.0, -15.0 + 1e-13, 1e-13 };
+            const double offsets[] { -15.0, 0.0, -15.0 + 1e-13, 1e-13 };
             for (size_t k = 0; k < own.size(); ++k)
-            {
-                masker[k] = maskerEnds[k % 4];
-                own[k] = k < 8 ? (k % 2 == 0 ? -72.0 : -60.0) : masker[k] + ownOffsets[(k / 4) % 4];
-            }
+                own[k] = k < 8 ? (k % 2 == 0 ? -72.0 : -60.0) : plainMaskerDb[k] + offsets[k % 4];
         }
 
         auto plainCut = cut;
-        const auto targets = ql::giveWayTargets (own, masker, power, range, depth, sensitivity);
+        const auto targets = ql::giveWayTargets (own, plainMaskerDb, power, range, depth, sensitivity);
         ql::smoothCuts (plainCut, ql::spreadTargets (targets.cutDb), retention);
         const auto plainDuck = ql::duckTargetDb (plainCut, targets, depth);
 
         for (bool wide : { true, false })
         {
             auto fastCut = cut;
-            ASSERT_EQ (ql::decideCuts (fastCut, own, masker, power, range, depth, sensitivity, retention, wide), plainDuck)
+            ql::BandValues maskerDb {};
+            ASSERT_EQ (ql::decideCuts (fastCut, own, power, range, depth, sensitivity, retention, maskerDb, wide), plainDuck)
                 << "round " << round << (wide ? ", wide" : "");
+            ASSERT_EQ (maskerDb, plainMaskerDb) << "round " << round << (wide ? ", wide" : "");
             for (size_t k = 0; k < cut.size(); ++k)
                 ASSERT_EQ (fastCut[k], plainCut[k]) << "round " << round << ", band " << k << (wide ? ", wide" : "");
         }
