@@ -60,7 +60,7 @@ namespace
                 std::memcpy (&row, f, sizeof row);
                 a2 = f->a2;
             }
-            std::memcpy (p, &row, sizeof row);
+            std::memcpy (static_cast<void*> (p), &row, sizeof row); // b0, b1, b2 and a1
             p->a2 = a2;
         }
     }

@@ -33,11 +33,11 @@ template <int Lanes>
 {
     using vd = typename Vectors<Lanes>::Doubles;
     using vf = typename Vectors<Lanes>::Floats;
-    constexpr int vectors = kNumBands / Lanes;
+    constexpr size_t vectors = (size_t) (kNumBands / Lanes);
     static_assert (kNumBands % Lanes == 0);
 
     vd sum[vectors];
-    for (int v = 0; v < vectors; ++v)
+    for (size_t v = 0; v < vectors; ++v)
         sum[v] = vd {};
 
     for (; found != 0; found &= found - 1)
@@ -50,7 +50,7 @@ template <int Lanes>
 
         // Unrolled, so the vectors' long dependency chains overlap.
 #pragma GCC unroll 8
-        for (int v = 0; v < vectors; ++v)
+        for (size_t v = 0; v < vectors; ++v)
         {
             vf db;
             std::memcpy (&db, bandsDb + v * Lanes, sizeof db);
@@ -67,7 +67,7 @@ template <int Lanes>
     }
 
     BandValues power;
-    for (int v = 0; v < vectors; ++v)
+    for (size_t v = 0; v < vectors; ++v)
         std::memcpy (power.data() + v * Lanes, &sum[v], sizeof sum[v]);
     return power;
 }

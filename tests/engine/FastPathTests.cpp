@@ -229,7 +229,9 @@ TEST (FastPath, BandLevelsMatchTheScalarConversion)
             const auto expected = ql::fastmath::powerToDb (power[k] + 1e-12) + offset;
             ASSERT_EQ (pairDb[k], expected) << "value " << k << (wide ? ", wide" : "");
             if (k < bands.size())
+            {
                 ASSERT_EQ (bandsDb[k], expected) << "band " << k << (wide ? ", wide" : "");
+            }
         }
     }
 }
