@@ -66,8 +66,6 @@ namespace
     }
 }
 
-// Every band's peaking cut (A = 10^(-depth / 40)) as cookbook::peaking
-// computes it, eight or four bands per vector, then kept as above.
 // One byte per lane, for the active flags.
 template <int Lanes>
 struct FlagsOf
@@ -76,7 +74,9 @@ struct FlagsOf
 };
 
 // First `applied` and `active` (the dips of 0.02 dB and more) from the
-// depths; returns false, designing nothing, when no dip is active.
+// depths; returns false, designing nothing, when no dip is active. Then every
+// band's peaking cut (A = 10^(-depth / 40)) as cookbook::peaking computes it,
+// eight or four bands per vector, kept as above.
 template <int Lanes>
 [[gnu::always_inline]] inline bool designLanes (const double* depthDb, double* applied, bool* active,
                                                 const cookbook::Angle* angles, double q, const Biquad* last,

@@ -27,8 +27,8 @@ using AtomicArray = std::array<std::atomic<T>, N>;
 // One copy's public record. Every field but the name is an atomic, so any
 // thread may read any slot without a lock; only the owner publishes.
 //
-// Every copy scans every slot once per 32-sample piece: what the scan reads
-// first (used, rank, level, last activity, id) shares one cache line, and the
+// Every copy scans every slot once per 32-sample piece: the fields the scan
+// tests (used, rank, level, last activity, id) share one cache line, and the
 // bands follow. An odd number of lines per slot spreads those first lines
 // over the cache's sets instead of piling them into a few.
 struct alignas (64) Slot
