@@ -52,11 +52,11 @@ void DipBank::plan (int piece) noexcept
 namespace
 {
 QL_VECTOR_CLONES
-void runFourLanes (const DipPipelineJob& job) noexcept { runDipPipeline<4> (job); }
+void runFourLanes (const DipPipelineJob& job) noexcept { runDipPipeline<4, 4> (job); }
 
 #if QL_WIDE_VECTORS
 QL_WIDE_VECTOR_TARGET
-void runEightLanes (const DipPipelineJob& job) noexcept { runDipPipeline<8> (job); }
+void runEightLanes (const DipPipelineJob& job) noexcept { runDipPipeline<8, 6> (job); }
 #endif
 } // namespace
 
