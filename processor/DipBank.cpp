@@ -52,15 +52,18 @@ void DipBank::plan (int piece) noexcept
 namespace
 {
 QL_VECTOR_CLONES
-void runFourLanes (const DipPipelineJob& job) noexcept { runDipPipeline<4, 4> (job); }
+void runPlainFourLanes (const DipPipelineJob& job) noexcept { runDipPipeline<4, 6, false> (job); }
 
 #if QL_WIDE_VECTORS
+QL_FUSED_VECTOR_TARGET
+void runFusedFourLanes (const DipPipelineJob& job) noexcept { runDipPipeline<4, 6, true> (job); }
+
 QL_WIDE_VECTOR_TARGET
-void runEightLanes (const DipPipelineJob& job) noexcept { runDipPipeline<8, 6> (job); }
+void runEightLanes (const DipPipelineJob& job) noexcept { runDipPipeline<8, 6, true> (job); }
 #endif
 } // namespace
 
-void DipBank::runPlanned (float* left, float* right, int length, bool allowWideVectors) noexcept
+void DipBank::runPlanned (float* left, float* right, int length, Kernel kernel) noexcept
 {
     const int pieces = (length + kPieceLength - 1) / kPieceLength;
 
@@ -85,10 +88,12 @@ void DipBank::runPlanned (float* left, float* right, int length, bool allowWideV
     const DipPipelineJob job { order, count, planned, plannedActive, state, left, right, length };
 
 #if QL_WIDE_VECTORS
-    if (allowWideVectors && hasWideVectors())
+    if (kernel == Kernel::fastest && hasWideVectors())
         return runEightLanes (job);
+    if (kernel != Kernel::plain && hasFusedVectors())
+        return runFusedFourLanes (job);
 #endif
-    juce::ignoreUnused (allowWideVectors);
-    runFourLanes (job);
+    juce::ignoreUnused (kernel);
+    runPlainFourLanes (job);
 }
 } // namespace ql

@@ -3,6 +3,7 @@
 #include "BandGrid.h"
 #include "Biquad.h"
 #include "VectorTypes.h"
+#include "Vectorise.h"
 
 #include <algorithm>
 #include <utility>
@@ -45,7 +46,10 @@ template <typename F, int... Is>
 // real ones, so the last dip always ends in the top lanes of the top vector.
 // While the pipeline fills and drains, dips outside their samples work on
 // padding; their states are taken at their first sample and kept at their last.
-template <int Lanes, int Vecs>
+// Fused kernels compute each section as
+//   y = b0 x + z1,  z1 = (b1 x + z2) - a1 y,  z2 = b2 x - a2 y
+// with every multiply-add rounded once.
+template <int Lanes, int Vecs, bool Fused>
 [[gnu::always_inline]] inline void runGroup (const DipPipelineJob& job) noexcept
 {
     using vd = typename Vectors<Lanes>::Doubles;
@@ -109,8 +113,8 @@ template <int Lanes, int Vecs>
         set (cv.b0, masks[0], f.b0);
         set (cv.b1, masks[0], f.b1);
         set (cv.b2, masks[0], f.b2);
-        set (cv.a1, masks[0], f.a1);
-        set (cv.a2, masks[0], f.a2);
+        set (cv.a1, masks[0], Fused ? -f.a1 : f.a1);
+        set (cv.a2, masks[0], Fused ? -f.a2 : f.a2);
 
         if (active && piece > 0)
             return;
@@ -156,9 +160,23 @@ template <int Lanes, int Vecs>
             else
                 x = __builtin_shufflevector (below, y[v], 6, 7, 8, 9, 10, 11, 12, 13);
 
-            const auto out = c[v].b0 * x + z1[v];
-            z1[v] = c[v].b1 * x - c[v].a1 * out + z2[v];
-            z2[v] = c[v].b2 * x - c[v].a2 * out;
+            vd out;
+            if constexpr (Fused)
+            {
+#if QL_WIDE_VECTORS
+                vd b1x, b2x = c[v].b2 * x;
+                fusedMulAdd (out, c[v].b0, x, z1[v]);
+                fusedMulAdd (b1x, c[v].b1, x, z2[v]);
+                fusedMulAdd (z1[v], c[v].a1, out, b1x);
+                fusedMulAdd (z2[v], c[v].a2, out, b2x);
+#endif
+            }
+            else
+            {
+                out = c[v].b0 * x + z1[v];
+                z1[v] = c[v].b1 * x - c[v].a1 * out + z2[v];
+                z2[v] = c[v].b2 * x - c[v].a2 * out;
+            }
             const auto rounded = __builtin_convertvector (out, vf);
             if constexpr (Lanes == 8)
                 asm ("vcvtps2pd %t1, %g0" : "=v"(y[v]) : "v"(rounded)); // GCC would split it in two
@@ -209,7 +227,7 @@ template <int Lanes, int Vecs>
 
 // Runs the job's dips in groups of at most MaxVecs vectors (as many as fit
 // the registers), each group over all samples before the next.
-template <int Lanes, int MaxVecs>
+template <int Lanes, int MaxVecs, bool Fused>
 [[gnu::always_inline]] inline void runDipPipeline (const DipPipelineJob& job) noexcept
 {
     constexpr int dipsPerGroup = MaxVecs * Lanes / 2;
@@ -221,7 +239,7 @@ template <int Lanes, int MaxVecs>
         group.count = std::min (dipsPerGroup, job.count - first);
 
         const auto vecs = (group.count + Lanes / 2 - 1) / (Lanes / 2);
-        dippipeline::withConstant (vecs - 1, [&] (auto v) QL_INLINE_LAMBDA { dippipeline::runGroup<Lanes, decltype (v)::value + 1> (group); },
+        dippipeline::withConstant (vecs - 1, [&] (auto v) QL_INLINE_LAMBDA { dippipeline::runGroup<Lanes, decltype (v)::value + 1, Fused> (group); },
                                    std::make_integer_sequence<int, MaxVecs> {});
     }
 }
