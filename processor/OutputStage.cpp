@@ -19,10 +19,10 @@ void PriorityProcessor::runOutputStage (int n) noexcept
     auto* wetL = e.wetBuffer.getWritePointer (0);
     auto* wetR = e.wetBuffer.getWritePointer (1);
 
-    const auto listenOn = rawValue (ql::paramIndex ("listen")) > 0.5f;
-    const auto gainMatchOn = rawValue (ql::paramIndex ("gain_match")) > 0.5f;
+    const auto listenOn = rawValue (ql::param::listen) > 0.5f;
+    const auto gainMatchOn = rawValue (ql::param::gainMatch) > 0.5f;
 
-    e.mixSmooth.setTargetValue (0.01f * rawValue (ql::paramIndex ("mix")));
+    e.mixSmooth.setTargetValue (0.01f * rawValue (ql::param::mix));
     e.listenSmooth.setTargetValue (listenOn ? 1.0f : 0.0f);
 
     const auto mixAndListen = [&] (auto nextMix, auto nextListen)
@@ -103,7 +103,7 @@ void PriorityProcessor::runOutputStage (int n) noexcept
 
 bool PriorityProcessor::mustSoundDry() const noexcept
 {
-    if (rawValue (ql::paramIndex ("compare")) > 0.5f || network->allDry.load() != 0)
+    if (rawValue (ql::param::compare) > 0.5f || network->allDry.load() != 0)
         return true;
 
     if (slotIndex < 0)
