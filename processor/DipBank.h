@@ -25,11 +25,11 @@ struct DipBank
     void reset() noexcept;
 
     // Sets every band's depth; those of 0.02 dB and more get a new design.
+    // Keeps the designs for piece 0..kPiecesPerRun-1 of the run for
+    // `runPlanned`. The widest vectors the processor has are used unless
+    // `allowWideVectors` is false; the designs are the same.
     void design (const BandValues& depthDb, const std::array<cookbook::Angle, kNumBands>& angles,
-                 double q) noexcept;
-
-    // Keeps this piece's designs for `runPlanned`; piece 0..kPiecesPerRun-1 of the run.
-    void plan (int piece) noexcept;
+                 double q, int piece, bool allowWideVectors = true) noexcept;
 
     // Runs the planned pieces over `length` samples (32 per piece, the last
     // one may be shorter). A dip below 0.02 dB in a piece passes that piece

@@ -20,10 +20,12 @@ public:
 
     // Scale (0.2..1) that shrinks overlapping dips together until the summed
     // estimate peaks at the deepest single dip; 1 while no dip reaches 0.02 dB.
-    double overlapScale (const std::array<float, kNumBands>& depthDb) const noexcept;
+    // Both estimates use the widest vectors the processor has unless
+    // `allowWideVectors` is false; the result is the same.
+    double overlapScale (const std::array<float, kNumBands>& depthDb, bool allowWideVectors = true) const noexcept;
 
     // The deepest estimated total cut over the band centres, duck included, at least 0.
-    double peakCutDb (const BandValues& appliedDip, double duckDb) const noexcept;
+    double peakCutDb (const BandValues& appliedDip, double duckDb, bool allowWideVectors = true) const noexcept;
 
 private:
     double q = -1.0;

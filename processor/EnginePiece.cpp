@@ -1,9 +1,16 @@
+#include "DuckGlide.h"
 #include "GiveWay.h"
 #include "MaskerScan.h"
 #include "PluginProcessor.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace
+{
+// The masker levels while nothing masks: every band at the level of no power.
+const ql::BandValues silentMaskerDb = ql::powersToDb (ql::BandValues {}, 0.0);
+} // namespace
 
 // One 32-sample piece: measure, publish, find the maskers, decide and design
 // the piece's dips and duck, which runDipsAndDuck applies.
@@ -15,25 +22,48 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
 
     e.analyser.run (left, right, length, e.envCoef);
 
-    ql::BandValues env;
-    std::copy (std::begin (e.analyser.env), std::end (e.analyser.env), env.begin());
-    const auto own = ql::powersToDb (env, 3.0);
+    auto& constants = e.pieceConstants;
+    if (length != constants.length || params.speed != constants.speed || e.sampleRate != constants.sampleRate)
+    {
+        constants.length = length;
+        constants.speed = params.speed;
+        constants.sampleRate = e.sampleRate;
+        constants.retention = ql::cutRetention (params.speed, length, e.sampleRate);
+        constants.slowCoef = 1.0 - std::exp (-length / (4.0 * e.sampleRate));
+    }
 
-    double level = -120.0;
-    for (auto db : own)
-        level = juce::jmax (level, db);
+    // The band levels and the 4 s average as it would be after this piece,
+    // converted together; the average is kept only when the track is loud.
+    ql::BandPair powers;
+    for (size_t k = 0; k < (size_t) ql::kNumBands; ++k)
+    {
+        const auto env = e.analyser.env[k];
+        powers[k] = env;
+        powers[k + ql::kNumBands] = e.slowEnv[k] + (env - e.slowEnv[k]) * constants.slowCoef;
+    }
+    const auto levels = ql::powersToDb (powers, 3.0);
+
+    ql::BandValues own;
+    std::copy (levels.begin(), levels.begin() + ql::kNumBands, own.begin());
+
+    // The loudest band in four independent chains; a maximum does not
+    // depend on the order it is taken in.
+    double loudest[4] { -120.0, -120.0, -120.0, -120.0 };
+    for (size_t k = 0; k < own.size(); ++k)
+        loudest[k % 4] = juce::jmax (loudest[k % 4], own[k]);
+    const auto level = juce::jmax (juce::jmax (loudest[0], loudest[1]), juce::jmax (loudest[2], loudest[3]));
 
     const auto hasSlot = slotIndex >= 0;
     ql::Maskers maskers;
 
     if (hasSlot)
     {
-        publishLevels (own, level, params.rank, length, nowMs);
+        publishLevels (powers, levels, level, params.rank, nowMs);
         maskers = ql::scanMaskers (*network, slotIndex, nowMs,
                                    { params.rank, params.targets.data(), params.targetCount });
     }
 
-    const auto maskerDb = ql::powersToDb (maskers.power, 0.0);
+    const auto maskerDb = maskers.count > 0 ? ql::powersToDb (maskers.power, 0.0) : silentMaskerDb;
 
     if (params.lowHz != e.inRangeLowHz || params.highHz != e.inRangeHighHz)
     {
@@ -42,30 +72,30 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
         e.inRangeHighHz = params.highHz;
     }
 
-    const auto targets = ql::giveWayTargets (own, maskerDb, maskers.power, e.inRange,
-                                             params.depthDb, params.sensitivity);
-    ql::smoothCuts (e.bandCut, ql::spreadTargets (targets.cutDb),
-                    ql::cutRetention (params.speed, length, e.sampleRate));
-    e.duckDb = params.style * ql::duckTargetDb (e.bandCut, targets, params.depthDb);
+    e.duckDb = params.style
+               * ql::decideCuts (e.bandCut, own, maskerDb, maskers.power, e.inRange, params.depthDb,
+                                 params.sensitivity, constants.retention);
 
     const auto q = ql::dipQ (params.focus);
     e.dipResponse.setQ (q);
-    designDips (params.style, q);
+    const auto piece = (start / ql::kPieceLength) % ql::DipBank::kPiecesPerRun;
+    designDips (params.style, q, piece);
 
     if (hasSlot)
         ql::publish (network->slots[(size_t) slotIndex].cutDb, (float) e.dipResponse.peakCutDb (e.dips.applied, e.duckDb));
 
+    const auto ownFloats = ql::toFloats (own);
+    const auto maskerFloats = ql::toFloats (maskerDb);
+    const auto cutFloats = ql::toFloats (e.dips.applied);
     for (size_t k = 0; k < own.size(); ++k)
     {
-        ql::publish (meterBandDb[k], (float) own[k]);
-        ql::publish (meterMaskerDb[k], (float) maskerDb[k]);
-        ql::publish (meterCutDb[k], (float) e.dips.applied[k]);
+        ql::publish (meterBandDb[k], ownFloats[k]);
+        ql::publish (meterMaskerDb[k], maskerFloats[k]);
+        ql::publish (meterCutDb[k], cutFloats[k]);
     }
     ql::publish (meterDuckDb, (float) e.duckDb);
     ql::publish (meterMaskerCount, maskers.count);
 
-    const auto piece = (start / ql::kPieceLength) % ql::DipBank::kPiecesPerRun;
-    e.dips.plan (piece);
     e.plannedDuckDb[(size_t) piece] = e.duckDb;
 }
 
@@ -82,25 +112,24 @@ void PriorityProcessor::runDipsAndDuck (int start, int length) noexcept
                    e.plannedDuckDb[(size_t) piece]);
 }
 
-void PriorityProcessor::publishLevels (const ql::BandValues& own, double level, int rank, int length,
-                                       double nowMs) noexcept
+void PriorityProcessor::publishLevels (const ql::BandPair& powers, const ql::BandPair& levels, double level,
+                                       int rank, double nowMs) noexcept
 {
     auto& e = engine;
     auto& slot = network->slots[(size_t) slotIndex];
+    constexpr auto bands = (size_t) ql::kNumBands;
 
-    for (size_t k = 0; k < own.size(); ++k)
-        ql::publish (slot.fastBandsDb[k], (float) own[k]);
+    const auto rounded = ql::toFloats (levels);
+
+    for (size_t k = 0; k < bands; ++k)
+        ql::publish (slot.fastBandsDb[k], rounded[k]);
 
     if (level > -60.0)
     {
-        const auto c = 1.0 - std::exp (-length / (4.0 * e.sampleRate));
-        for (size_t k = 0; k < own.size(); ++k)
-            e.slowEnv[k] += (e.analyser.env[k] - e.slowEnv[k]) * c;
+        std::copy (powers.begin() + bands, powers.end(), e.slowEnv.begin());
 
-        const auto slowDb = ql::powersToDb (e.slowEnv, 3.0);
-
-        for (size_t k = 0; k < own.size(); ++k)
-            ql::publish (slot.slowBandsDb[k], (float) slowDb[k]);
+        for (size_t k = 0; k < bands; ++k)
+            ql::publish (slot.slowBandsDb[k], rounded[k + bands]);
     }
 
     ql::publish (slot.rank, rank);
@@ -110,7 +139,7 @@ void PriorityProcessor::publishLevels (const ql::BandValues& own, double level, 
 
 // The dips take the (1 - style) share of each band's cut; overlapping dips
 // shrink together so their summed cut stays near the deepest one.
-void PriorityProcessor::designDips (double style, double q) noexcept
+void PriorityProcessor::designDips (double style, double q, int piece) noexcept
 {
     auto& e = engine;
 
@@ -124,18 +153,16 @@ void PriorityProcessor::designDips (double style, double q) noexcept
     for (size_t k = 0; k < depth.size(); ++k)
         depth[k] = e.bandCut[k] * (1.0 - style) * scale;
 
-    e.dips.design (depth, e.bandAngles, q);
+    e.dips.design (depth, e.bandAngles, q, piece);
 }
 
 void PriorityProcessor::applyDuck (float* left, float* right, int length, double duckDb) noexcept
 {
     auto& e = engine;
-    const auto target = std::pow (10.0, -duckDb / 20.0);
-
-    for (int n = 0; n < length; ++n)
+    if (duckDb != e.duckAmountDb) // +0 and -0 give the same gain
     {
-        e.duckGain += (target - e.duckGain) * 0.02;
-        left[n] = (float) (left[n] * e.duckGain);
-        right[n] = (float) (right[n] * e.duckGain);
+        e.duckAmountDb = duckDb;
+        e.duckTarget = std::pow (10.0, -duckDb / 20.0);
     }
+    ql::glideDuck (left, right, length, e.duckTarget, e.duckGain);
 }

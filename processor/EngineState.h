@@ -6,6 +6,7 @@
 #include "DipBank.h"
 #include "DipResponse.h"
 #include "EqDesign.h"
+#include "GiveWay.h"
 #include "Registry.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -51,6 +52,19 @@ struct EngineState
     DipResponse dipResponse;
     BandValues inRange {};
     double inRangeLowHz = -1.0, inRangeHighHz = -1.0;
+
+    // Per-piece constants with what they were computed from (a piece's
+    // length, the speed, the rate), so that pieces alike skip the exp calls.
+    struct PieceConstants
+    {
+        int length = -1;
+        double speed = -1.0, sampleRate = 0.0;
+        CutRetention retention {};
+        double slowCoef = 0.0; // the 4 s average's step
+    } pieceConstants;
+
+    // The linear duck gain of the last duck amount.
+    double duckAmountDb = 0.0, duckTarget = 1.0;
 
     EngineState() noexcept { dips.filters.fill ({ 0.0, 0.0, 0.0, 0.0, 0.0 }); }
 };

@@ -1,7 +1,11 @@
 #include "GiveWay.h"
 
+#include "VectorTypes.h"
+#include "Vectorise.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ql
 {
@@ -80,5 +84,112 @@ double duckTargetDb (const BandValues& bandCut, const GiveWayTargets& targets, d
         weighted += bandCut[k] * targets.weight[k];
 
     return std::min (1.4 * (weighted / targets.weightSum), depthDb);
+}
+namespace
+{
+#if QL_WIDE_VECTORS
+using Wide = Vectors<8>::Doubles;
+constexpr int kGroups = kNumBands / 8;
+static_assert (kNumBands % 8 == 0);
+
+// clamp01 lane by lane; a NaN stays a NaN, as in clamp01.
+QL_WIDE_VECTOR_TARGET inline void clamp01InPlace (Wide& v) noexcept
+{
+    const Wide zero {};
+    const Wide one = 1.0 - zero;
+    v = v < zero ? zero : v;
+    v = v > one ? one : v;
+}
+
+QL_WIDE_VECTOR_TARGET inline void load (Wide& v, const BandValues& from, int group) noexcept
+{
+    std::memcpy (&v, from.data() + 8 * group, sizeof v);
+}
+
+QL_WIDE_VECTOR_TARGET
+double decideEightLanes (BandValues& bandCut, const BandValues& ownDb, const BandValues& maskerDb,
+                         const BandValues& maskerPower, const BandValues& inRange, double depthDb,
+                         double sensitivity, CutRetention retention) noexcept
+{
+    const auto threshold = maskerThresholdDb (sensitivity);
+
+    Wide cut[kGroups], weight[kGroups];
+    for (int g = 0; g < kGroups; ++g)
+    {
+        Wide own, masker, power, range;
+        load (own, ownDb, g);
+        load (masker, maskerDb, g);
+        load (power, maskerPower, g);
+        load (range, inRange, g);
+
+        auto maskerWeight = (masker - threshold) / 10.0;
+        auto clash = (own - masker + 15.0) / 15.0;
+        auto presence = (own + 72.0) / 12.0;
+        clamp01InPlace (maskerWeight);
+        clamp01InPlace (clash);
+        clamp01InPlace (presence);
+
+        cut[g] = depthDb * maskerWeight * clash * presence * range;
+        weight[g] = power * range;
+    }
+
+    // Each target against 0.45 x its neighbours' sum, the ends their own neighbours.
+    Wide wanted[kGroups];
+    for (int g = 0; g < kGroups; ++g)
+    {
+        const auto& below = g == 0 ? cut[g] : cut[g - 1];
+        const auto& above = g == kGroups - 1 ? cut[g] : cut[g + 1];
+        const auto left = g == 0 ? __builtin_shufflevector (cut[g], cut[g], 0, 0, 1, 2, 3, 4, 5, 6)
+                                 : __builtin_shufflevector (below, cut[g], 7, 8, 9, 10, 11, 12, 13, 14);
+        const auto right = g == kGroups - 1 ? __builtin_shufflevector (cut[g], cut[g], 1, 2, 3, 4, 5, 6, 7, 7)
+                                            : __builtin_shufflevector (cut[g], above, 1, 2, 3, 4, 5, 6, 7, 8);
+        const auto spread = 0.45 * (left + right);
+        wanted[g] = cut[g] < spread ? spread : cut[g];
+    }
+
+    const auto build = 1.0 - retention.attack;
+    const auto release = 1.0 - retention.release;
+    Wide smoothed[kGroups], weighted[kGroups];
+    for (int g = 0; g < kGroups; ++g)
+    {
+        Wide current;
+        load (current, bandCut, g);
+        const auto step = current < wanted[g] ? build - Wide {} : release - Wide {};
+        smoothed[g] = current + (wanted[g] - current) * step;
+        std::memcpy (bandCut.data() + 8 * g, &smoothed[g], sizeof smoothed[g]);
+        weighted[g] = smoothed[g] * weight[g];
+    }
+
+    // Both sums band by band, as in giveWayTargets and duckTargetDb.
+    double weightSum = 0.0, weightedSum = 0.0;
+    for (int g = 0; g < kGroups; ++g)
+    {
+        for (int lane = 0; lane < 8; ++lane)
+        {
+            weightSum += weight[g][lane];
+            weightedSum += weighted[g][lane];
+        }
+    }
+
+    if (weightSum <= 1e-12)
+        return 0.0;
+
+    return std::min (1.4 * (weightedSum / weightSum), depthDb);
+}
+#endif
+} // namespace
+
+double decideCuts (BandValues& bandCut, const BandValues& ownDb, const BandValues& maskerDb,
+                   const BandValues& maskerPower, const BandValues& inRange, double depthDb,
+                   double sensitivity, CutRetention retention, bool allowWideVectors) noexcept
+{
+#if QL_WIDE_VECTORS
+    if (allowWideVectors && hasWideVectors())
+        return decideEightLanes (bandCut, ownDb, maskerDb, maskerPower, inRange, depthDb, sensitivity, retention);
+#endif
+    juce::ignoreUnused (allowWideVectors);
+    const auto targets = giveWayTargets (ownDb, maskerDb, maskerPower, inRange, depthDb, sensitivity);
+    smoothCuts (bandCut, spreadTargets (targets.cutDb), retention);
+    return duckTargetDb (bandCut, targets, depthDb);
 }
 } // namespace ql

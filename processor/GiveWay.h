@@ -43,4 +43,12 @@ void smoothCuts (BandValues& bandCut, const BandValues& wanted, CutRetention ret
 // Whole-track duck wanted: 1.4 x the maskers' power-weighted mean cut, at most
 // the depth; 0 as soon as nothing masks.
 double duckTargetDb (const BandValues& bandCut, const GiveWayTargets& targets, double depthDb) noexcept;
+
+// The whole decision of one piece: targets, spread and smoothing of
+// `bandCut`; returns the duck target. The same as the steps above one after
+// the other, in one pass over wide vectors when the processor has them and
+// `allowWideVectors` is true.
+double decideCuts (BandValues& bandCut, const BandValues& ownDb, const BandValues& maskerDb,
+                   const BandValues& maskerPower, const BandValues& inRange, double depthDb,
+                   double sensitivity, CutRetention retention, bool allowWideVectors = true) noexcept;
 } // namespace ql

@@ -24,6 +24,8 @@ struct GiveWayRule
 };
 
 // A masker is another live slot that is playing, at -70 dB or louder, and
-// one this copy gives way to.
-Maskers scanMaskers (const Network& network, int ownSlot, double nowMs, GiveWayRule rule) noexcept;
+// one this copy gives way to. The power sums use the widest vectors the
+// processor has unless `allowWideVectors` is false.
+Maskers scanMaskers (const Network& network, int ownSlot, double nowMs, GiveWayRule rule,
+                     bool allowWideVectors = true) noexcept;
 } // namespace ql

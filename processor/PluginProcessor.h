@@ -112,8 +112,10 @@ private:
     void copyInput (const juce::AudioBuffer<float>& buffer, int numIns, int n) noexcept;
     void runEqStage (const std::array<float, ql::kEqSize>& eq, int n) noexcept;
     void runPiece (int start, int length, const Params& params, double nowMs) noexcept;
-    void publishLevels (const ql::BandValues& own, double level, int rank, int length, double nowMs) noexcept;
-    void designDips (double style, double q) noexcept;
+    // `powers` and `levels`: the band powers and the candidate 4 s average, and their levels.
+    void publishLevels (const ql::BandPair& powers, const ql::BandPair& levels, double level, int rank,
+                        double nowMs) noexcept;
+    void designDips (double style, double q, int piece) noexcept;
     void runDipsAndDuck (int start, int length) noexcept;
     void applyDuck (float* left, float* right, int length, double duckDb) noexcept;
     void runOutputStage (int n) noexcept;

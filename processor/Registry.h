@@ -26,19 +26,24 @@ using AtomicArray = std::array<std::atomic<T>, N>;
 
 // One copy's public record. Every field but the name is an atomic, so any
 // thread may read any slot without a lock; only the owner publishes.
-struct Slot
+//
+// Every copy scans every slot once per 32-sample piece: what the scan reads
+// first (used, rank, level, last activity, id) shares one cache line, and the
+// bands follow. An odd number of lines per slot spreads those first lines
+// over the cache's sets instead of piling them into a few.
+struct alignas (64) Slot
 {
     std::atomic<int32_t> used { 0 };
     std::atomic<int32_t> rank { 4 };
-    std::atomic<double> lastActiveMs { 0.0 };
     std::atomic<float> levelDb { -100.0f };
     std::atomic<float> cutDb { 0.0f };
+    std::atomic<double> lastActiveMs { 0.0 };
+    std::atomic<int64_t> uid { 0 };
     AtomicArray<float, kNumBands> fastBandsDb;
     juce::SpinLock nameLock;
     juce::String name;
     std::atomic<int32_t> joinNumber { 0 };
-    std::atomic<int64_t> uid { 0 };
-    AtomicArray<float, kNumBands> slowBandsDb;
+    alignas (64) AtomicArray<float, kNumBands> slowBandsDb;
     AtomicArray<float, kEqSize> publishedEq;
     AtomicArray<float, kEqSize> requestedEq;
     AtomicArray<int32_t, kEqSize> eqRequestFlags;
@@ -62,6 +67,8 @@ struct Slot
             a.store (value);
     }
 };
+
+static_assert (sizeof (Slot) % 128 == 64, "a slot should span an odd number of cache lines");
 
 // The in-process registry shared by every copy, reached through
 // juce::SharedResourcePointer<ql::Network>: created by the first copy,

@@ -2,11 +2,18 @@
 
 #include "processor/BandAnalyser.h"
 #include "processor/DipBank.h"
+#include "processor/DipResponse.h"
+#include "processor/DuckGlide.h"
 #include "processor/FastMath.h"
+#include "processor/GiveWay.h"
+#include "processor/MaskerScan.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <random>
 
 namespace
@@ -149,8 +156,7 @@ TEST (FastPath, DipPipelineMatchesDipsRunOneByOne)
                     active[k] = depths[(size_t) k] >= 0.02;
                 }
 
-                fast.design (depths, angles, 1.4 + 0.2 * piece);
-                fast.plan (piece);
+                fast.design (depths, angles, 1.4 + 0.2 * piece, piece, wide);
 
                 const auto start = piece * 32;
                 runPieceOneByOne (fast.filters, active, plainState, plainLeft.data() + start,
@@ -169,5 +175,255 @@ TEST (FastPath, DipPipelineMatchesDipsRunOneByOne)
                     for (int s = 0; s < 2; ++s)
                         ASSERT_EQ (fast.state[ch][k][s], plainState[ch][k][s]);
         }
+    }
+}
+
+TEST (FastPath, DipEstimatesMatchTheSumsBandByBand)
+{
+    // The bell estimate of every active dip at f, added band by band.
+    const auto plainPeak = [] (const auto& depth, double q, double start, bool atCentres)
+    {
+        double peak = -1.0e300;
+        for (int i = 0; i < (atCentres ? ql::kNumBands : ql::kEstimatePoints); ++i)
+        {
+            const auto f = atCentres ? ql::bandCentreHz (i) : ql::estimatePointHz (i);
+            auto sum = start;
+            for (int k = 0; k < ql::kNumBands; ++k)
+            {
+                if ((double) (float) depth[(size_t) k] < ql::kMinDipDb)
+                    continue;
+                const auto detune = f / ql::bandCentreHz (k) - ql::bandCentreHz (k) / f;
+                sum += (double) depth[(size_t) k] * (1.0 / (1.0 + q * q * detune * detune));
+            }
+            peak = std::max (peak, sum);
+        }
+        return peak;
+    };
+
+    std::mt19937 random (5);
+    std::uniform_real_distribution<double> depth (0.0, 12.0);
+    std::bernoulli_distribution on (0.6);
+
+    for (bool wide : { true, false })
+    for (double q : { 1.4, 3.9, 6.4 })
+    for (int round = 0; round < 200; ++round)
+    {
+        ql::DipResponse response;
+        response.setQ (q);
+
+        std::array<float, ql::kNumBands> share {};
+        ql::BandValues applied {};
+        for (size_t k = 0; k < share.size(); ++k)
+        {
+            applied[k] = on (random) ? depth (random) : 0.019 * (double) (round % 2);
+            share[k] = (float) applied[k];
+        }
+        const auto duck = round % 3 == 0 ? 0.0 : depth (random);
+
+        const auto maxShare = (double) *std::max_element (share.begin(), share.end());
+        const auto expectedScale = maxShare <= ql::kMinDipDb
+                                       ? 1.0
+                                       : std::clamp (maxShare / std::max (plainPeak (share, q, 0.0, false), 1e-6), 0.2, 1.0);
+
+        ASSERT_EQ (response.overlapScale (share, wide), expectedScale) << "Q " << q << ", round " << round << (wide ? ", wide" : "");
+        ASSERT_EQ (response.peakCutDb (applied, duck, wide), std::max (0.0, plainPeak (applied, q, duck, true)))
+            << "Q " << q << ", round " << round << (wide ? ", wide" : "");
+    }
+}
+
+TEST (FastPath, BandLevelsMatchTheScalarConversion)
+{
+    std::mt19937 random (7);
+    std::uniform_real_distribution<double> exponent (-30.0, 4.0);
+
+    for (bool wide : { true, false })
+    for (double offset : { 0.0, 3.0 })
+    for (int round = 0; round < 200; ++round)
+    {
+        ql::BandPair power {};
+        for (auto& p : power)
+            p = round % 7 == 0 ? 0.0 : std::pow (10.0, exponent (random));
+
+        // Bands alone and as a pair.
+        ql::BandValues bands {};
+        std::copy (power.begin(), power.begin() + ql::kNumBands, bands.begin());
+        const auto bandsDb = ql::powersToDb (bands, offset, wide);
+        const auto pairDb = ql::powersToDb (power, offset, wide);
+
+        for (size_t k = 0; k < power.size(); ++k)
+        {
+            const auto expected = ql::fastmath::powerToDb (power[k] + 1e-12) + offset;
+            ASSERT_EQ (pairDb[k], expected) << "value " << k << (wide ? ", wide" : "");
+            if (k < bands.size())
+                ASSERT_EQ (bandsDb[k], expected) << "band " << k << (wide ? ", wide" : "");
+        }
+    }
+}
+
+TEST (FastPath, MaskerScanMatchesTheRulesSlotBySlot)
+{
+    std::mt19937 random (9);
+    std::uniform_real_distribution<float> level (-90.0f, 10.0f);
+    std::uniform_int_distribution<int> rank (1, 8);
+    std::bernoulli_distribution half (0.5);
+    const int64_t targets[] { 11, 12, 13 };
+    constexpr double now = 10000.0;
+
+    for (bool wide : { true, false })
+    for (int round = 0; round < 40; ++round)
+    {
+        auto network = std::make_unique<ql::Network>();
+        for (int i = 0; i < ql::kNumSlots; ++i)
+        {
+            auto& slot = network->slots[(size_t) i];
+            slot.used.store (half (random) || half (random) ? 1 : 0);
+            slot.rank.store (rank (random));
+            slot.uid.store (10 + i % 5);
+            slot.lastActiveMs.store (now - (half (random) ? 10.0 : 299.0 + (double) (i % 3)));
+            slot.levelDb.store (level (random));
+            for (auto& band : slot.fastBandsDb)
+                band.store (round % 5 == 0 ? 205.0f * (half (random) ? 1.0f : -1.0f) : 2.0f * level (random));
+        }
+        network->slots[3].fastBandsDb[4].store (std::numeric_limits<float>::quiet_NaN());
+
+        const ql::GiveWayRule rule { 1 + round % 8, targets, round % 3 == 0 ? 3 : 0 };
+        const auto ownSlot = round % 4 == 0 ? 0 : 17;
+
+        // The rules one slot at a time, each band with the scalar conversion.
+        ql::BandValues power {};
+        int count = 0;
+        for (int i = 0; i < ql::kNumSlots; ++i)
+        {
+            const auto& slot = network->slots[(size_t) i];
+            const auto listed = std::find (std::begin (targets), std::end (targets), slot.uid.load()) != std::end (targets);
+            if (i == ownSlot || slot.used.load() == 0 || now - slot.lastActiveMs.load() >= 300.0
+                || slot.levelDb.load() < -70.0f || ! (rule.targetCount > 0 ? listed : slot.rank.load() < rule.rank))
+                continue;
+
+            for (size_t k = 0; k < power.size(); ++k)
+            {
+                const auto db = slot.fastBandsDb[k].load();
+                power[k] += ql::fastmath::dbToPower (std::isnan (db) ? -200.0f : std::clamp (db, -200.0f, 200.0f));
+            }
+            ++count;
+        }
+
+        const auto maskers = ql::scanMaskers (*network, ownSlot, now, rule, wide);
+        ASSERT_EQ (maskers.count, count) << "round " << round;
+        for (size_t k = 0; k < power.size(); ++k)
+            ASSERT_EQ (maskers.power[k], power[k]) << "round " << round << ", band " << k << (wide ? ", wide" : "");
+    }
+}
+
+TEST (FastPath, DipDesignsMatchTheCookbookPeakingCut)
+{
+    std::mt19937 random (11);
+    std::uniform_real_distribution<double> depth (0.0, 12.0);
+    std::bernoulli_distribution on (0.7);
+
+    for (bool wide : { true, false })
+    for (double rate : { 44100.0, 96000.0 })
+    {
+        std::array<ql::cookbook::Angle, ql::kNumBands> angles {};
+        for (int k = 0; k < ql::kNumBands; ++k)
+            angles[(size_t) k] = ql::cookbook::angleOf (ql::bandCentreHz (k), rate);
+
+        ql::DipBank bank;
+        bank.reset();
+
+        for (int round = 0; round < 50; ++round)
+        {
+            const auto q = 1.4 + 0.1 * round;
+            ql::BandValues depths {};
+            for (auto& d : depths)
+                d = round % 10 != 0 && on (random) ? depth (random) : 0.0199; // now and then no dip at all
+
+            const auto before = bank.filters;
+            bank.design (depths, angles, q, round % ql::DipBank::kPiecesPerRun, wide);
+
+            for (size_t k = 0; k < depths.size(); ++k)
+            {
+                // A = 10^(-depth / 40); a dip below 0.02 dB keeps its last design.
+                const auto expected = depths[k] >= ql::kMinDipDb
+                                          ? ql::cookbook::peaking (angles[k], ql::fastmath::exp2 (depths[k] * -0.08304820237218406), q)
+                                          : before[k];
+                const auto& f = bank.filters[k];
+                ASSERT_EQ (bank.applied[k], depths[k]);
+                ASSERT_EQ (f.b0, expected.b0) << "band " << k << (wide ? ", wide" : "");
+                ASSERT_EQ (f.b1, expected.b1) << "band " << k;
+                ASSERT_EQ (f.b2, expected.b2) << "band " << k;
+                ASSERT_EQ (f.a1, expected.a1) << "band " << k;
+                ASSERT_EQ (f.a2, expected.a2) << "band " << k;
+            }
+        }
+    }
+}
+
+TEST (FastPath, WideDecisionMatchesTheStepsOneByOne)
+{
+    std::mt19937 random (13);
+    std::uniform_real_distribution<double> level (-130.0, 0.0);
+    std::uniform_real_distribution<double> unit (0.0, 1.0);
+    std::bernoulli_distribution often (0.8);
+
+    for (int round = 0; round < 300; ++round)
+    {
+        ql::BandValues own {}, masker {}, power {}, range {}, cut {};
+        for (size_t k = 0; k < own.size(); ++k)
+        {
+            own[k] = level (random);
+            masker[k] = round % 10 == 0 ? -120.0 : level (random);
+            power[k] = round % 10 == 0 ? 0.0 : std::pow (10.0, 0.1 * masker[k]);
+            range[k] = often (random) ? 1.0 : unit (random);
+            cut[k] = often (random) ? 12.0 * unit (random) : 0.0;
+        }
+        const auto depth = 12.0 * unit (random);
+        const auto sensitivity = unit (random);
+        const auto retention = ql::cutRetention (unit (random), 32, 48000.0);
+
+        auto plainCut = cut;
+        const auto targets = ql::giveWayTargets (own, masker, power, range, depth, sensitivity);
+        ql::smoothCuts (plainCut, ql::spreadTargets (targets.cutDb), retention);
+        const auto plainDuck = ql::duckTargetDb (plainCut, targets, depth);
+
+        for (bool wide : { true, false })
+        {
+            auto fastCut = cut;
+            ASSERT_EQ (ql::decideCuts (fastCut, own, masker, power, range, depth, sensitivity, retention, wide), plainDuck)
+                << "round " << round << (wide ? ", wide" : "");
+            for (size_t k = 0; k < cut.size(); ++k)
+                ASSERT_EQ (fastCut[k], plainCut[k]) << "round " << round << ", band " << k << (wide ? ", wide" : "");
+        }
+    }
+}
+
+TEST (FastPath, DuckGlideMatchesTheSampleBySampleGlide)
+{
+    // Gains still gliding, close to their target and long settled on it.
+    for (double target : { 1.0, 0.5, 0.251188643150958 })
+    for (double start : { 1.0, 0.5, 0.3, 0.25118864315095796 })
+    for (int length : { 32, 17, 1 })
+    {
+        auto left = noiseOf (32 * 400, 30);
+        auto right = noiseOf (32 * 400, 31);
+        auto plainLeft = left;
+        auto plainRight = right;
+        auto gain = start;
+        auto plainGain = start;
+
+        for (int piece = 0; piece < 400; ++piece)
+        {
+            const auto offset = (size_t) (piece * 32);
+            ql::glideDuck (left.data() + offset, right.data() + offset, length, target, gain);
+            for (size_t n = offset; n < offset + (size_t) length; ++n)
+            {
+                plainGain += (target - plainGain) * 0.02;
+                plainLeft[n] = (float) (plainLeft[n] * plainGain);
+                plainRight[n] = (float) (plainRight[n] * plainGain);
+            }
+            ASSERT_EQ (gain, plainGain) << "piece " << piece;
+        }
+        ASSERT_EQ (left, plainLeft);
+        ASSERT_EQ (right, plainRight);
     }
 }
