@@ -156,7 +156,7 @@ TEST (FastPath, DipPipelineMatchesDipsRunOneByOne)
                     active[k] = depths[(size_t) k] >= 0.02;
                 }
 
-                fast.design (depths, angles, 1.4 + 0.2 * piece, piece, wide);
+                fast.design (depths, angles, 1.4 + 0.2 * piece, piece, kernel == ql::Kernel::fastest);
 
                 const auto start = piece * 32;
                 runPieceOneByOne (fast.filters, active, plainState, plainLeft.data() + start,
