@@ -191,12 +191,8 @@ template <int Lanes, int Vecs, bool Fused>
         job.right[n] = (float) y[Vecs - 1][Lanes - 1];
     };
 
-    for (int t = 0; t < length; ++t)
+    const auto advance = [&] (int t) QL_INLINE_LAMBDA
     {
-        const auto p = t % kPieceLength;
-        if (p >= pad && p < positions)
-            startPiece (p, t / kPieceLength);
-
         vd in {};
         in[Lanes - 2] = job.left[t];
         in[Lanes - 1] = job.right[t];
@@ -204,6 +200,26 @@ template <int Lanes, int Vecs, bool Fused>
 
         if (t >= positions - 1)
             emit (t - (positions - 1));
+    };
+
+    // Piece by piece, with the steps at which positions start the piece apart
+    // from the others, so the loops test nothing per step.
+    for (int pieceStart = 0, piece = 0; pieceStart < length; pieceStart += kPieceLength, ++piece)
+    {
+        const auto pieceEnd = std::min (pieceStart + kPieceLength, length);
+        const auto startsFrom = std::min (pieceStart + pad, pieceEnd);
+        const auto startsTo = std::min (pieceStart + positions, pieceEnd);
+
+        int t = pieceStart;
+        for (; t < startsFrom; ++t)
+            advance (t);
+        for (; t < startsTo; ++t)
+        {
+            startPiece (t - pieceStart, piece);
+            advance (t);
+        }
+        for (; t < pieceEnd; ++t)
+            advance (t);
     }
 
     // Drain: later positions may still have a piece to start.
