@@ -125,16 +125,19 @@ TEST (FastPath, DipPipelineMatchesDipsRunOneByOne)
 {
     std::mt19937 random (3);
     std::uniform_real_distribution<double> depth (0.0, 8.0);
-    std::bernoulli_distribution on (0.7);
 
     std::array<ql::cookbook::Angle, ql::kNumBands> angles {};
     for (int k = 0; k < ql::kNumBands; ++k)
         angles[(size_t) k] = ql::cookbook::angleOf (ql::bandCentreHz (k), 48000.0);
 
-    // Run lengths cover full runs, short runs and a single sample; every kernel.
+    // Run lengths cover full runs, short runs and a single sample; every
+    // kernel; from nearly all dips active to one or none, so that the kernels
+    // fill one to all of their vectors.
     for (auto kernel : { ql::Kernel::fastest, ql::Kernel::fusedFourLanes, ql::Kernel::plain })
+    for (double activeShare : { 0.7, 0.15, 0.03 })
     for (int length : { 256, 255, 224, 40, 33, 32, 17, 1 })
     {
+        std::bernoulli_distribution on (activeShare);
         ql::DipBank fast;
         fast.reset();
         double plainState[2][ql::kNumBands][2] {};
@@ -167,7 +170,7 @@ TEST (FastPath, DipPipelineMatchesDipsRunOneByOne)
 
             for (int n = 0; n < length; ++n)
             {
-                ASSERT_EQ (left[(size_t) n], plainLeft[(size_t) n]) << "length " << length << ", sample " << n << ", kernel " << (int) kernel;
+                ASSERT_EQ (left[(size_t) n], plainLeft[(size_t) n]) << "length " << length << ", sample " << n << ", kernel " << (int) kernel << ", share " << activeShare;
                 ASSERT_EQ (right[(size_t) n], plainRight[(size_t) n]) << "length " << length << ", sample " << n;
             }
             for (int ch = 0; ch < 2; ++ch)
