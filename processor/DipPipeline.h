@@ -178,9 +178,11 @@ template <int Lanes, int Vecs, bool Fused>
                 z2[v] = c[v].b2 * x - c[v].a2 * out;
             }
             const auto rounded = __builtin_convertvector (out, vf);
+#if defined(__GNUC__) && ! defined(__clang__)
             if constexpr (Lanes == 8)
                 asm ("vcvtps2pd %t1, %g0" : "=v"(y[v]) : "v"(rounded)); // GCC would split it in two
             else
+#endif
                 y[v] = __builtin_convertvector (rounded, vd);
         }
     };
