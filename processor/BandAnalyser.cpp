@@ -30,13 +30,14 @@ namespace
 {
 #if QL_WIDE_VECTORS
 // Groups of Lanes bands, coefficients and states held in vectors for the
-// whole piece (all in registers at eight lanes). Each multiply-add is
-// rounded once:
+// whole piece (all in registers at eight lanes). Fused kernels round each
+// multiply-add once:
 //   y1 = b0 x + z1,  z1 = z2 - a1 y1,  z2 = -(b0 x) - a2 y1   (twice, in cascade)
 //   env = env + (y y - env) c
-template <int Lanes>
-[[gnu::always_inline]] inline void runFused (BandAnalyser& a, const float* left, const float* right, int length,
-                                             double envCoef) noexcept
+// the plain ones round as the band-by-band loop does.
+template <int Lanes, bool Fused>
+[[gnu::always_inline]] inline void runInVectors (BandAnalyser& a, const float* left, const float* right,
+                                                 int length, double envCoef) noexcept
 {
     using vd = typename Vectors<Lanes>::Doubles;
     constexpr size_t groups = kNumBands / Lanes;
@@ -71,19 +72,39 @@ template <int Lanes>
 
         for (size_t g = 0; g < groups; ++g)
         {
-            vd in = x, y;
+            vd in = x, y {};
             for (size_t stage = 0; stage < 2; ++stage)
             {
                 const auto minusB0x = minusB0[g] * in;
-                fusedMulAdd (y, b0[g], in, z1[stage][g]);
-                fusedMulAdd (z1[stage][g], minusA1[g], y, z2[stage][g]);
-                fusedMulAdd (z2[stage][g], minusA2[g], y, minusB0x);
+                if constexpr (Fused)
+                {
+#if QL_FUSED_VECTORS
+                    fusedMulAdd (y, b0[g], in, z1[stage][g]);
+                    fusedMulAdd (z1[stage][g], minusA1[g], y, z2[stage][g]);
+                    fusedMulAdd (z2[stage][g], minusA2[g], y, minusB0x);
+#endif
+                }
+                else
+                {
+                    y = z1[stage][g] - minusB0x;
+                    z1[stage][g] = z2[stage][g] + minusA1[g] * y;
+                    z2[stage][g] = minusB0x + minusA2[g] * y;
+                }
                 in = y;
             }
 
-            vd rise;
-            fusedMulAdd (rise, y, y, -env[g]);
-            fusedMulAdd (env[g], rise, coef, env[g]);
+            if constexpr (Fused)
+            {
+#if QL_FUSED_VECTORS
+                vd rise;
+                fusedMulAdd (rise, y, y, -env[g]);
+                fusedMulAdd (env[g], rise, coef, env[g]);
+#endif
+            }
+            else
+            {
+                env[g] += (y * y - env[g]) * coef;
+            }
         }
     }
 
@@ -101,13 +122,15 @@ template <int Lanes>
 QL_WIDE_VECTOR_TARGET
 void runEightLanes (BandAnalyser& a, const float* left, const float* right, int length, double envCoef) noexcept
 {
-    runFused<8> (a, left, right, length, envCoef);
+    runInVectors<8, QL_FUSED_VECTORS> (a, left, right, length, envCoef);
 }
+#endif
 
+#if QL_FUSED_VECTORS
 QL_FUSED_VECTOR_TARGET
 void runFusedFourLanes (BandAnalyser& a, const float* left, const float* right, int length, double envCoef) noexcept
 {
-    runFused<4> (a, left, right, length, envCoef);
+    runInVectors<4, true> (a, left, right, length, envCoef);
 }
 #endif
 
@@ -141,6 +164,8 @@ void BandAnalyser::run (const float* left, const float* right, int length, doubl
 #if QL_WIDE_VECTORS
     if (kernel == Kernel::fastest && hasWideVectors())
         return runEightLanes (*this, left, right, length, envCoef);
+#endif
+#if QL_FUSED_VECTORS
     if (kernel != Kernel::plain && hasFusedVectors())
         return runFusedFourLanes (*this, left, right, length, envCoef);
 #endif

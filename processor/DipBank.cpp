@@ -164,12 +164,14 @@ namespace
 QL_VECTOR_CLONES
 void runPlainFourLanes (const DipPipelineJob& job) noexcept { runDipPipeline<4, 6, false> (job); }
 
-#if QL_WIDE_VECTORS
+#if QL_FUSED_VECTORS
 QL_FUSED_VECTOR_TARGET
 void runFusedFourLanes (const DipPipelineJob& job) noexcept { runDipPipeline<4, 6, true> (job); }
+#endif
 
+#if QL_WIDE_VECTORS
 QL_WIDE_VECTOR_TARGET
-void runEightLanes (const DipPipelineJob& job) noexcept { runDipPipeline<8, 6, true> (job); }
+void runEightLanes (const DipPipelineJob& job) noexcept { runDipPipeline<8, 6, QL_FUSED_VECTORS> (job); }
 #endif
 } // namespace
 
@@ -200,6 +202,8 @@ void DipBank::runPlanned (float* left, float* right, int length, Kernel kernel) 
 #if QL_WIDE_VECTORS
     if (kernel == Kernel::fastest && hasWideVectors())
         return runEightLanes (job);
+#endif
+#if QL_FUSED_VECTORS
     if (kernel != Kernel::plain && hasFusedVectors())
         return runFusedFourLanes (job);
 #endif

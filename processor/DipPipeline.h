@@ -163,7 +163,7 @@ template <int Lanes, int Vecs, bool Fused>
             vd out;
             if constexpr (Fused)
             {
-#if QL_WIDE_VECTORS
+#if QL_FUSED_VECTORS
                 vd b1x, b2x = c[v].b2 * x;
                 fusedMulAdd (out, c[v].b0, x, z1[v]);
                 fusedMulAdd (b1x, c[v].b1, x, z2[v]);

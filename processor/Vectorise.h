@@ -20,7 +20,14 @@
  #define QL_WIDE_VECTORS 1
  #define QL_WIDE_VECTOR_TARGET __attribute__ ((target ("avx512f,avx512dq,avx512vl,avx512bw")))
  #define QL_FUSED_VECTOR_TARGET __attribute__ ((target ("avx2,fma")))
- #include <immintrin.h> // declares the fused multiply-add builtins
+ // Fused multiply-adds come from GCC's builtins, which no optimisation looks
+ // into; other compilers build the plain kernels.
+ #if defined(__clang__)
+  #define QL_FUSED_VECTORS 0
+ #else
+  #define QL_FUSED_VECTORS 1
+  #include <immintrin.h> // declares the builtins
+ #endif
 
 namespace ql
 {
@@ -35,36 +42,33 @@ inline const bool wideVectorsSupported = []
 inline const bool fusedVectorsSupported = []
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    return QL_FUSED_VECTORS && __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
 }();
 
 inline bool hasWideVectors() noexcept { return wideVectorsSupported; }
 inline bool hasFusedVectors() noexcept { return fusedVectorsSupported; }
 
+#if QL_FUSED_VECTORS
 // result = a * b + c on vectors of 4 or 8 doubles, rounded once. Only for
 // kernels compiled for a target that has it.
 template <typename V>
 [[gnu::always_inline]] inline void fusedMulAdd (V& result, const V& a, const V& b, const V& c) noexcept
 {
- #if defined(__clang__)
-    // Contracted for the target of the kernel this is inlined into.
-    #pragma clang fp contract (fast)
-    result = a * b + c;
- #else
     // The builtins' vector results would draw a note on the calling
     // convention, which never applies: this is always inlined.
-    #pragma GCC diagnostic push
-    #pragma GCC diagnostic ignored "-Wpsabi"
+ #pragma GCC diagnostic push
+ #pragma GCC diagnostic ignored "-Wpsabi"
     if constexpr (sizeof (V) == 64)
         result = __builtin_ia32_vfmaddpd512_mask (a, b, c, (unsigned char) -1, 4);
     else
         result = __builtin_ia32_vfmaddpd256 (a, b, c);
-    #pragma GCC diagnostic pop
- #endif
+ #pragma GCC diagnostic pop
 }
+#endif
 } // namespace ql
 #else
  #define QL_WIDE_VECTORS 0
+ #define QL_FUSED_VECTORS 0
 
 namespace ql
 {
@@ -89,7 +93,7 @@ inline bool isFused (Kernel kernel) noexcept
 {
     switch (kernel)
     {
-        case Kernel::fastest:        return hasWideVectors() || hasFusedVectors();
+        case Kernel::fastest:        return QL_FUSED_VECTORS && (hasWideVectors() || hasFusedVectors());
         case Kernel::fusedFourLanes: return hasFusedVectors();
         case Kernel::plain:          return false;
     }
