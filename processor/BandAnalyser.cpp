@@ -28,67 +28,109 @@ Biquad BandAnalyser::section (int band) const noexcept
 
 namespace
 {
-void runBandByBand (BandAnalyser& a, const float* left, const float* right, int length, double envCoef) noexcept;
-
 #if QL_WIDE_VECTORS
-// Three vectors of eight bands hold every coefficient and state in registers
-// for the whole piece; the arithmetic is that of the band-by-band loop.
-QL_WIDE_VECTOR_TARGET
-void runInRegisters (BandAnalyser& a, const float* left, const float* right, int length, double envCoef) noexcept
+// Groups of Lanes bands, coefficients and states held in vectors for the
+// whole piece (all in registers at eight lanes). Fused kernels round each
+// multiply-add once:
+//   y1 = b0 x + z1,  z1 = z2 - a1 y1,  z2 = -(b0 x) - a2 y1   (twice, in cascade)
+//   env = env + (y y - env) c
+// the plain ones round as the band-by-band loop does.
+template <int Lanes, bool Fused>
+[[gnu::always_inline]] inline void runInVectors (BandAnalyser& a, const float* left, const float* right,
+                                                 int length, double envCoef) noexcept
 {
-    using vd = Vectors<8>::Doubles;
-    constexpr int groups = kNumBands / 8;
+    using vd = typename Vectors<Lanes>::Doubles;
+    constexpr size_t groups = kNumBands / Lanes;
 
-    vd b0[groups], a1[groups], a2[groups], env[groups];
+    vd b0[groups], minusB0[groups], minusA1[groups], minusA2[groups], env[groups];
     vd z1[2][groups], z2[2][groups];
 
-    const auto load = [] (vd& v, const double* from) { std::memcpy (&v, from, sizeof v); };
-    const auto store = [] (double* to, const vd& v) { std::memcpy (to, &v, sizeof v); };
+    const auto load = [] (vd& v, const double* from) __attribute__ ((always_inline)) { std::memcpy (&v, from, sizeof v); };
+    const auto store = [] (double* to, const vd& v) __attribute__ ((always_inline)) { std::memcpy (to, &v, sizeof v); };
 
-    for (int g = 0; g < groups; ++g)
+    for (size_t g = 0; g < groups; ++g)
     {
-        load (b0[g], a.b0 + 8 * g);
-        load (a1[g], a.a1 + 8 * g);
-        load (a2[g], a.a2 + 8 * g);
-        load (env[g], a.env + 8 * g);
-        for (int stage = 0; stage < 2; ++stage)
+        load (b0[g], a.b0 + Lanes * g);
+        load (minusA1[g], a.a1 + Lanes * g);
+        load (minusA2[g], a.a2 + Lanes * g);
+        minusB0[g] = -b0[g];
+        minusA1[g] = -minusA1[g];
+        minusA2[g] = -minusA2[g];
+        load (env[g], a.env + Lanes * g);
+        for (size_t stage = 0; stage < 2; ++stage)
         {
-            load (z1[stage][g], a.z1[stage] + 8 * g);
-            load (z2[stage][g], a.z2[stage] + 8 * g);
+            load (z1[stage][g], a.z1[stage] + Lanes * g);
+            load (z2[stage][g], a.z2[stage] + Lanes * g);
         }
     }
 
-    const auto coef = vd {} + (envCoef);
+    const auto coef = vd {} + envCoef;
 
     for (int n = 0; n < length; ++n)
     {
-        const auto x = vd {} + (0.5 * ((double) left[n] + (double) right[n]));
+        auto x = vd {} + (0.5 * ((double) left[n] + (double) right[n]));
 
-        for (int g = 0; g < groups; ++g)
+        for (size_t g = 0; g < groups; ++g)
         {
-            const auto t1 = b0[g] * x;
-            const auto y1 = t1 + z1[0][g];
-            z1[0][g] = z2[0][g] - a1[g] * y1;
-            z2[0][g] = -t1 - a2[g] * y1;
+            vd in = x, y {};
+            for (size_t stage = 0; stage < 2; ++stage)
+            {
+                const auto minusB0x = minusB0[g] * in;
+                if constexpr (Fused)
+                {
+#if QL_FUSED_VECTORS
+                    fusedMulAdd (y, b0[g], in, z1[stage][g]);
+                    fusedMulAdd (z1[stage][g], minusA1[g], y, z2[stage][g]);
+                    fusedMulAdd (z2[stage][g], minusA2[g], y, minusB0x);
+#endif
+                }
+                else
+                {
+                    y = z1[stage][g] - minusB0x;
+                    z1[stage][g] = z2[stage][g] + minusA1[g] * y;
+                    z2[stage][g] = minusB0x + minusA2[g] * y;
+                }
+                in = y;
+            }
 
-            const auto t2 = b0[g] * y1;
-            const auto y = t2 + z1[1][g];
-            z1[1][g] = z2[1][g] - a1[g] * y;
-            z2[1][g] = -t2 - a2[g] * y;
-
-            env[g] += (y * y - env[g]) * coef;
+            if constexpr (Fused)
+            {
+#if QL_FUSED_VECTORS
+                vd rise;
+                fusedMulAdd (rise, y, y, -env[g]);
+                fusedMulAdd (env[g], rise, coef, env[g]);
+#endif
+            }
+            else
+            {
+                env[g] += (y * y - env[g]) * coef;
+            }
         }
     }
 
-    for (int g = 0; g < groups; ++g)
+    for (size_t g = 0; g < groups; ++g)
     {
-        store (a.env + 8 * g, env[g]);
-        for (int stage = 0; stage < 2; ++stage)
+        store (a.env + Lanes * g, env[g]);
+        for (size_t stage = 0; stage < 2; ++stage)
         {
-            store (a.z1[stage] + 8 * g, z1[stage][g]);
-            store (a.z2[stage] + 8 * g, z2[stage][g]);
+            store (a.z1[stage] + Lanes * g, z1[stage][g]);
+            store (a.z2[stage] + Lanes * g, z2[stage][g]);
         }
     }
+}
+
+QL_WIDE_VECTOR_TARGET
+void runEightLanes (BandAnalyser& a, const float* left, const float* right, int length, double envCoef) noexcept
+{
+    runInVectors<8, QL_FUSED_VECTORS> (a, left, right, length, envCoef);
+}
+#endif
+
+#if QL_FUSED_VECTORS
+QL_FUSED_VECTOR_TARGET
+void runFusedFourLanes (BandAnalyser& a, const float* left, const float* right, int length, double envCoef) noexcept
+{
+    runInVectors<4, true> (a, left, right, length, envCoef);
 }
 #endif
 
@@ -117,14 +159,17 @@ void runBandByBand (BandAnalyser& a, const float* left, const float* right, int 
 }
 } // namespace
 
-void BandAnalyser::run (const float* left, const float* right, int length, double envCoef,
-                        bool allowWideVectors) noexcept
+void BandAnalyser::run (const float* left, const float* right, int length, double envCoef, Kernel kernel) noexcept
 {
 #if QL_WIDE_VECTORS
-    if (allowWideVectors && hasWideVectors())
-        return runInRegisters (*this, left, right, length, envCoef);
+    if (kernel == Kernel::fastest && hasWideVectors())
+        return runEightLanes (*this, left, right, length, envCoef);
 #endif
-    juce::ignoreUnused (allowWideVectors);
+#if QL_FUSED_VECTORS
+    if (kernel != Kernel::plain && hasFusedVectors())
+        return runFusedFourLanes (*this, left, right, length, envCoef);
+#endif
+    juce::ignoreUnused (kernel);
     runBandByBand (*this, left, right, length, envCoef);
 }
 } // namespace ql

@@ -2,14 +2,15 @@
 
 #include "BandGrid.h"
 #include "Biquad.h"
+#include "Vectorise.h"
 
 namespace ql
 {
 // The analysis filter bank: per band two cascaded constant-peak band-passes
 // (Q 2.4) and a 12 ms power envelope. Coefficients and states are kept band
 // by band in arrays so that one sample updates all bands in a vector loop.
-// The band-pass has b1 = 0 and b2 = -b0, which the loop uses; the result is
-// the same as running each band's full section.
+// The band-pass has b1 = 0 and b2 = -b0, which the loops use; the plain
+// kernel gives the same result as running each band's full section.
 struct BandAnalyser
 {
     alignas (64) double b0[kNumBands] {};
@@ -25,9 +26,8 @@ struct BandAnalyser
     // Band k's section as a full biquad.
     Biquad section (int band) const noexcept;
 
-    // Runs the mono sum 0.5 (L + R) of `length` samples through every band,
-    // with the widest vectors the processor has unless `allowWideVectors` is false.
+    // Runs the mono sum 0.5 (L + R) of `length` samples through every band.
     void run (const float* left, const float* right, int length, double envCoef,
-              bool allowWideVectors = true) noexcept;
+              Kernel kernel = Kernel::fastest) noexcept;
 };
 } // namespace ql

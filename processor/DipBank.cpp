@@ -186,15 +186,20 @@ void DipBank::design (const BandValues& depthDb, const std::array<cookbook::Angl
 namespace
 {
 QL_VECTOR_CLONES
-void runFourLanes (const DipPipelineJob& job) noexcept { runDipPipeline<4> (job); }
+void runPlainFourLanes (const DipPipelineJob& job) noexcept { runDipPipeline<4, 6, false> (job); }
+
+#if QL_FUSED_VECTORS
+QL_FUSED_VECTOR_TARGET
+void runFusedFourLanes (const DipPipelineJob& job) noexcept { runDipPipeline<4, 6, true> (job); }
+#endif
 
 #if QL_WIDE_VECTORS
 QL_WIDE_VECTOR_TARGET
-void runEightLanes (const DipPipelineJob& job) noexcept { runDipPipeline<8> (job); }
+void runEightLanes (const DipPipelineJob& job) noexcept { runDipPipeline<8, 6, QL_FUSED_VECTORS> (job); }
 #endif
 } // namespace
 
-void DipBank::runPlanned (float* left, float* right, int length, bool allowWideVectors) noexcept
+void DipBank::runPlanned (float* left, float* right, int length, Kernel kernel) noexcept
 {
     const int pieces = (length + kPieceLength - 1) / kPieceLength;
 
@@ -219,10 +224,14 @@ void DipBank::runPlanned (float* left, float* right, int length, bool allowWideV
     const DipPipelineJob job { order, count, planned, plannedActive, state, left, right, length };
 
 #if QL_WIDE_VECTORS
-    if (allowWideVectors && hasWideVectors())
+    if (kernel == Kernel::fastest && hasWideVectors())
         return runEightLanes (job);
 #endif
-    juce::ignoreUnused (allowWideVectors);
-    runFourLanes (job);
+#if QL_FUSED_VECTORS
+    if (kernel != Kernel::plain && hasFusedVectors())
+        return runFusedFourLanes (job);
+#endif
+    juce::ignoreUnused (kernel);
+    runPlainFourLanes (job);
 }
 } // namespace ql

@@ -3,6 +3,7 @@
 #include "BandGrid.h"
 #include "Biquad.h"
 #include "Cookbook.h"
+#include "Vectorise.h"
 
 namespace ql
 {
@@ -38,9 +39,8 @@ struct DipBank
 
     // Runs the planned pieces over `length` samples (32 per piece, the last
     // one may be shorter). A dip below 0.02 dB in a piece passes that piece
-    // untouched and starts it with cleared states. The widest vectors the
-    // processor has are used unless `allowWideVectors` is false.
-    void runPlanned (float* left, float* right, int length, bool allowWideVectors = true) noexcept;
+    // untouched and starts it with cleared states.
+    void runPlanned (float* left, float* right, int length, Kernel kernel = Kernel::fastest) noexcept;
 
 private:
     std::array<Biquad, kNumBands> planned[kPiecesPerRun] {};

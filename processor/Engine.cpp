@@ -45,9 +45,9 @@ void PriorityProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     e.gainMatchSmooth.reset (steps (0.3));
 
     e.outputSmooth.setCurrentAndTargetValue (outputGain());
-    e.compareSmooth.setCurrentAndTargetValue (rawValue (ql::paramIndex ("compare")));
-    e.mixSmooth.setCurrentAndTargetValue (0.01f * rawValue (ql::paramIndex ("mix")));
-    e.listenSmooth.setCurrentAndTargetValue (rawValue (ql::paramIndex ("listen")));
+    e.compareSmooth.setCurrentAndTargetValue (rawValue (ql::param::compare));
+    e.mixSmooth.setCurrentAndTargetValue (0.01f * rawValue (ql::param::mix));
+    e.listenSmooth.setCurrentAndTargetValue (rawValue (ql::param::listen));
     e.gainMatchSmooth.setCurrentAndTargetValue (1.0f);
 
     e.dryPower = e.wetPower = 0.0;
@@ -108,7 +108,7 @@ void PriorityProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
 float PriorityProcessor::outputGain() const noexcept
 {
-    const auto db = rawValue (ql::paramIndex ("output"));
+    const auto db = rawValue (ql::param::output);
     return db > -100.0f ? std::pow (10.0f, 0.05f * db) : 0.0f;
 }
 

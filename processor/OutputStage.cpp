@@ -7,6 +7,28 @@ namespace
 constexpr double kQuietPower = 1e-7; // about -70 dB mean square
 constexpr float kMinMakeUp = 0.0630957f;
 constexpr float kMaxMakeUp = 15.848933f;
+
+// The sum of every sample squared, in double. Eight running sums, one per
+// sample index modulo 8, then added up: a single sum would make every
+// addition wait for the one before.
+double sumOfSquares (const float* left, const float* right, int n) noexcept
+{
+    constexpr int lanes = 8;
+    double sums[lanes] {};
+
+    int i = 0;
+    for (; i + lanes <= n; i += lanes)
+        for (int lane = 0; lane < lanes; ++lane)
+            sums[lane] += (double) left[i + lane] * left[i + lane] + (double) right[i + lane] * right[i + lane];
+
+    for (int lane = 0; i < n; ++i, ++lane)
+        sums[lane] += (double) left[i] * left[i] + (double) right[i] * right[i];
+
+    double sum = 0.0;
+    for (auto s : sums)
+        sum += s;
+    return sum;
+}
 } // namespace
 
 // Mix and Listen to Cut, Gain Match, Compare (with all-dry, off and solo) and
@@ -19,10 +41,10 @@ void PriorityProcessor::runOutputStage (int n) noexcept
     auto* wetL = e.wetBuffer.getWritePointer (0);
     auto* wetR = e.wetBuffer.getWritePointer (1);
 
-    const auto listenOn = rawValue (ql::paramIndex ("listen")) > 0.5f;
-    const auto gainMatchOn = rawValue (ql::paramIndex ("gain_match")) > 0.5f;
+    const auto listenOn = rawValue (ql::param::listen) > 0.5f;
+    const auto gainMatchOn = rawValue (ql::param::gainMatch) > 0.5f;
 
-    e.mixSmooth.setTargetValue (0.01f * rawValue (ql::paramIndex ("mix")));
+    e.mixSmooth.setTargetValue (0.01f * rawValue (ql::param::mix));
     e.listenSmooth.setTargetValue (listenOn ? 1.0f : 0.0f);
 
     const auto mixAndListen = [&] (auto nextMix, auto nextListen)
@@ -47,15 +69,8 @@ void PriorityProcessor::runOutputStage (int n) noexcept
         mixAndListen ([mix = e.mixSmooth.getTargetValue()] { return mix; },
                       [listen = e.listenSmooth.getTargetValue()] { return listen; });
 
-    double sumDry = 0.0, sumWet = 0.0;
-    for (int i = 0; i < n; ++i)
-    {
-        sumDry += (double) dryL[i] * dryL[i] + (double) dryR[i] * dryR[i];
-        sumWet += (double) wetL[i] * wetL[i] + (double) wetR[i] * wetR[i];
-    }
-
-    const auto meanDry = sumDry / (2.0 * n);
-    const auto meanWet = sumWet / (2.0 * n);
+    const auto meanDry = sumOfSquares (dryL, dryR, n) / (2.0 * n);
+    const auto meanWet = sumOfSquares (wetL, wetR, n) / (2.0 * n);
 
     // A 2 s average that holds while the input is too quiet to judge.
     if (meanDry > kQuietPower)
@@ -103,7 +118,7 @@ void PriorityProcessor::runOutputStage (int n) noexcept
 
 bool PriorityProcessor::mustSoundDry() const noexcept
 {
-    if (rawValue (ql::paramIndex ("compare")) > 0.5f || network->allDry.load() != 0)
+    if (rawValue (ql::param::compare) > 0.5f || network->allDry.load() != 0)
         return true;
 
     if (slotIndex < 0)

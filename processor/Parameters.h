@@ -33,6 +33,18 @@ constexpr size_t paramIndex (std::string_view id)
     return kParamIds.size();
 }
 
+// The places the audio thread reads every block, as constants: a call in an
+// ordinary expression may be left to run time.
+namespace param
+{
+constexpr size_t rank = paramIndex ("rank"), depth = paramIndex ("depth"),
+                 sensitivity = paramIndex ("sensitivity"), speed = paramIndex ("speed"),
+                 focus = paramIndex ("focus"), low = paramIndex ("low"), high = paramIndex ("high"),
+                 style = paramIndex ("style"), listen = paramIndex ("listen"), mix = paramIndex ("mix"),
+                 output = paramIndex ("output"), gainMatch = paramIndex ("gain_match"),
+                 eqOn = paramIndex ("eq_on"), compare = paramIndex ("compare");
+} // namespace param
+
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
 // What the host and the controls show for a parameter's plain value.

@@ -188,19 +188,18 @@ PriorityProcessor::Params PriorityProcessor::currentParams() const noexcept
 {
     Params p;
 
-    using ql::paramIndex;
-    const auto rankIndex = (int) rawValue (paramIndex ("rank"));
+    const auto rankIndex = (int) rawValue (ql::param::rank);
     p.rank = rankIndex < 0 ? 1 : juce::jmin (rankIndex, 7) + 1;
-    p.depthDb = rawValue (paramIndex ("depth"));
-    p.sensitivity = rawValue (paramIndex ("sensitivity")) * 0.01;
-    p.speed = rawValue (paramIndex ("speed")) * 0.01;
-    p.focus = rawValue (paramIndex ("focus")) * 0.01;
-    p.lowHz = rawValue (paramIndex ("low"));
-    p.highHz = rawValue (paramIndex ("high"));
-    p.style = rawValue (paramIndex ("style")) * 0.01;
+    p.depthDb = rawValue (ql::param::depth);
+    p.sensitivity = rawValue (ql::param::sensitivity) * 0.01;
+    p.speed = rawValue (ql::param::speed) * 0.01;
+    p.focus = rawValue (ql::param::focus) * 0.01;
+    p.lowHz = rawValue (ql::param::low);
+    p.highHz = rawValue (ql::param::high);
+    p.style = rawValue (ql::param::style) * 0.01;
 
     // The EQ parameters stand in kEqIds order from "eq_on" on.
-    constexpr auto firstEqParameter = paramIndex ("eq_on");
+    constexpr auto firstEqParameter = ql::param::eqOn;
     for (size_t k = 0; k < ql::kEqSize; ++k)
         p.eq[k] = rawValue (firstEqParameter + k);
 

@@ -28,10 +28,19 @@ std::vector<float> noiseOf (int n, unsigned seed, float amplitude = 0.5f)
     return x;
 }
 
+// One section step with each multiply-add rounded once, as the fused kernels do.
+double processFused (const ql::Biquad& f, double x, double& z1, double& z2)
+{
+    const auto y = std::fma (f.b0, x, z1);
+    z1 = std::fma (-f.a1, y, std::fma (f.b1, x, z2));
+    z2 = std::fma (-f.a2, y, f.b2 * x);
+    return y;
+}
+
 // The dips of one piece the plain way: each active dip over the piece's
 // samples, first left then right, one dip after the other.
 void runPieceOneByOne (const std::array<ql::Biquad, ql::kNumBands>& filters, const bool* active,
-                       double state[2][ql::kNumBands][2], float* left, float* right, int length)
+                       double state[2][ql::kNumBands][2], float* left, float* right, int length, bool fused)
 {
     for (int k = 0; k < ql::kNumBands; ++k)
     {
@@ -43,7 +52,8 @@ void runPieceOneByOne (const std::array<ql::Biquad, ql::kNumBands>& filters, con
 
         for (auto [samples, z] : { std::pair { left, state[0][k] }, std::pair { right, state[1][k] } })
             for (int n = 0; n < length; ++n)
-                samples[n] = (float) filters[(size_t) k].process (samples[n], z[0], z[1]);
+                samples[n] = (float) (fused ? processFused (filters[(size_t) k], samples[n], z[0], z[1])
+                                            : filters[(size_t) k].process (samples[n], z[0], z[1]));
     }
 }
 } // namespace
@@ -62,13 +72,14 @@ TEST (FastPath, FastLogAndExpMatchTheLibrary)
 
 TEST (FastPath, AnalyserMatchesEachBandRunAlone)
 {
-    for (bool wide : { true, false })
+    for (auto kernel : { ql::Kernel::fastest, ql::Kernel::fusedFourLanes, ql::Kernel::plain })
     for (double rate : { 22050.0, 48000.0, 192000.0 })
     {
         ql::BandAnalyser bank;
         bank.prepare (rate);
         const auto left = noiseOf (1000, 1);
         const auto right = noiseOf (1000, 2);
+        const auto fused = ql::isFused (kernel);
 
         double z[ql::kNumBands][2][2] {};
         double env[ql::kNumBands];
@@ -78,7 +89,7 @@ TEST (FastPath, AnalyserMatchesEachBandRunAlone)
         for (int start = 0; start < 1000; start += 32)
         {
             const auto length = std::min (32, 1000 - start);
-            bank.run (left.data() + start, right.data() + start, length, envCoef, wide);
+            bank.run (left.data() + start, right.data() + start, length, envCoef, kernel);
 
             for (int k = 0; k < ql::kNumBands; ++k)
             {
@@ -86,10 +97,25 @@ TEST (FastPath, AnalyserMatchesEachBandRunAlone)
                 for (int n = start; n < start + length; ++n)
                 {
                     const auto x = 0.5 * ((double) left[(size_t) n] + (double) right[(size_t) n]);
-                    const auto y = section.process (section.process (x, z[k][0][0], z[k][0][1]), z[k][1][0], z[k][1][1]);
-                    env[k] = env[k] + (y * y - env[k]) * envCoef;
+                    if (fused)
+                    {
+                        auto y = x;
+                        for (auto& stage : z[k])
+                        {
+                            const auto in = y;
+                            y = std::fma (section.b0, in, stage[0]);
+                            stage[0] = std::fma (-section.a1, y, stage[1]);
+                            stage[1] = std::fma (-section.a2, y, -(section.b0 * in));
+                        }
+                        env[k] = std::fma (std::fma (y, y, -env[k]), envCoef, env[k]);
+                    }
+                    else
+                    {
+                        const auto y = section.process (section.process (x, z[k][0][0], z[k][0][1]), z[k][1][0], z[k][1][1]);
+                        env[k] = env[k] + (y * y - env[k]) * envCoef;
+                    }
                 }
-                ASSERT_EQ (bank.env[k], env[k]) << rate << " Hz, band " << k << (wide ? ", wide" : "");
+                ASSERT_EQ (bank.env[k], env[k]) << rate << " Hz, band " << k << ", kernel " << (int) kernel;
             }
         }
     }
@@ -99,16 +125,19 @@ TEST (FastPath, DipPipelineMatchesDipsRunOneByOne)
 {
     std::mt19937 random (3);
     std::uniform_real_distribution<double> depth (0.0, 8.0);
-    std::bernoulli_distribution on (0.7);
 
     std::array<ql::cookbook::Angle, ql::kNumBands> angles {};
     for (int k = 0; k < ql::kNumBands; ++k)
         angles[(size_t) k] = ql::cookbook::angleOf (ql::bandCentreHz (k), 48000.0);
 
-    // Run lengths cover full runs, short runs and a single sample; both vector widths.
-    for (bool wide : { true, false })
+    // Run lengths cover full runs, short runs and a single sample; every
+    // kernel; from nearly all dips active to one or none, so that the kernels
+    // fill one to all of their vectors.
+    for (auto kernel : { ql::Kernel::fastest, ql::Kernel::fusedFourLanes, ql::Kernel::plain })
+    for (double activeShare : { 0.7, 0.15, 0.03 })
     for (int length : { 256, 255, 224, 40, 33, 32, 17, 1 })
     {
+        std::bernoulli_distribution on (activeShare);
         ql::DipBank fast;
         fast.reset();
         double plainState[2][ql::kNumBands][2] {};
@@ -130,18 +159,18 @@ TEST (FastPath, DipPipelineMatchesDipsRunOneByOne)
                     active[k] = depths[(size_t) k] >= 0.02;
                 }
 
-                fast.design (depths, angles, 1.4 + 0.2 * piece, piece, wide);
+                fast.design (depths, angles, 1.4 + 0.2 * piece, piece, kernel == ql::Kernel::fastest);
 
                 const auto start = piece * 32;
                 runPieceOneByOne (fast.filters(), active, plainState, plainLeft.data() + start,
-                                  plainRight.data() + start, std::min (32, length - start));
+                                  plainRight.data() + start, std::min (32, length - start), ql::isFused (kernel));
             }
 
-            fast.runPlanned (left.data(), right.data(), length, wide);
+            fast.runPlanned (left.data(), right.data(), length, kernel);
 
             for (int n = 0; n < length; ++n)
             {
-                ASSERT_EQ (left[(size_t) n], plainLeft[(size_t) n]) << "length " << length << ", sample " << n << (wide ? ", wide" : "");
+                ASSERT_EQ (left[(size_t) n], plainLeft[(size_t) n]) << "length " << length << ", sample " << n << ", kernel " << (int) kernel << ", share " << activeShare;
                 ASSERT_EQ (right[(size_t) n], plainRight[(size_t) n]) << "length " << length << ", sample " << n;
             }
             for (int ch = 0; ch < 2; ++ch)
