@@ -81,8 +81,9 @@ TEST (RealtimeSafety, HooksSeeAllocationsAndLocks)
         GTEST_SKIP() << "sanitizer build";
 
     const ForbidBlockingCalls guard;
-    auto* leaked = new std::vector<int> (100);
-    delete leaked;
+    // Volatile, or the compiler may drop the pair of calls altogether.
+    std::vector<int>* volatile allocated = new std::vector<int> (100);
+    delete allocated;
     std::mutex m;
     m.lock();
     m.unlock();
