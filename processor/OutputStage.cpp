@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "Vectorise.h"
 
 #include <cmath>
 
@@ -11,6 +12,7 @@ constexpr float kMaxMakeUp = 15.848933f;
 // The sum of every sample squared, in double. Eight running sums, one per
 // sample index modulo 8, then added up: a single sum would make every
 // addition wait for the one before.
+QL_VECTOR_CLONES
 double sumOfSquares (const float* left, const float* right, int n) noexcept
 {
     constexpr int lanes = 8;
