@@ -6,17 +6,31 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace ql
 {
 namespace
 {
-double shape (double f, double centre, double q) noexcept
+// The factor of a dip at `steps` estimate points above its centre (a point
+// step is a 46th of the span from 40 Hz to 16 kHz, a band step two of them).
+double shapeAt (int steps, double q) noexcept
 {
-    const auto detune = f / centre - centre / f;
+    const auto ratio = std::pow (400.0, steps / 46.0);
+    const auto detune = ratio - 1.0 / ratio;
     return 1.0 / (1.0 + q * q * detune * detune);
 }
+
+// Band k's factors at consecutive points: a window into a table by offset.
+struct ShapeRows
+{
+    const double* table;
+    int first; // the offset of band 0's first point
+    int step;  // points per band
+
+    const double* of (int band) const noexcept { return table + first - step * band; }
+};
 
 // The largest of start + the summed dips over the points, where the dips are
 // the bands whose `test` value reaches 0.02 dB, each `depth` deep. Every
@@ -26,8 +40,8 @@ double shape (double f, double centre, double q) noexcept
 // a -0 start, whose sign the callers' limits drop anyway), so no list of the
 // active bands is needed. Returns start when no band is active.
 template <int Lanes, size_t Points>
-[[gnu::always_inline]] inline double peakOfLanes (const double* depth, const double* test,
-                                                  const double (&shapes)[kNumBands][Points], double start) noexcept
+[[gnu::always_inline]] inline double peakOfLanes (const double* depth, const double* test, const ShapeRows& shapes,
+                                                  double start) noexcept
 {
     static_assert (Points % Lanes == 0 && kNumBands % Lanes == 0);
     using vd = typename Vectors<Lanes>::Doubles;
@@ -61,7 +75,7 @@ template <int Lanes, size_t Points>
 
     for (int k = 0; k < kNumBands; ++k)
     {
-        const auto* row = shapes[k];
+        const auto* row = shapes.of (k);
         const auto d = active[k] - vd {};
         for (size_t v = 0; v < vectors; ++v)
         {
@@ -83,31 +97,31 @@ template <int Lanes, size_t Points>
 }
 
 template <size_t Points>
-QL_VECTOR_CLONES double peakOfFourLanes (const double* depth, const double* test,
-                                         const double (&shapes)[kNumBands][Points], double start) noexcept
+QL_VECTOR_CLONES double peakOfFourLanes (const double* depth, const double* test, const ShapeRows& shapes,
+                                         double start) noexcept
 {
-    return peakOfLanes<4> (depth, test, shapes, start);
+    return peakOfLanes<4, Points> (depth, test, shapes, start);
 }
 
 #if QL_WIDE_VECTORS
 template <size_t Points>
-QL_WIDE_VECTOR_TARGET double peakOfEightLanes (const double* depth, const double* test,
-                                               const double (&shapes)[kNumBands][Points], double start) noexcept
+QL_WIDE_VECTOR_TARGET double peakOfEightLanes (const double* depth, const double* test, const ShapeRows& shapes,
+                                               double start) noexcept
 {
-    return peakOfLanes<8> (depth, test, shapes, start);
+    return peakOfLanes<8, Points> (depth, test, shapes, start);
 }
 #endif
 
 template <size_t Points>
-double peakOf (const double* depth, const double* test, const double (&shapes)[kNumBands][Points], double start,
+double peakOf (const double* depth, const double* test, const ShapeRows& shapes, double start,
                bool allowWideVectors) noexcept
 {
 #if QL_WIDE_VECTORS
     if (allowWideVectors && hasWideVectors())
-        return peakOfEightLanes (depth, test, shapes, start);
+        return peakOfEightLanes<Points> (depth, test, shapes, start);
 #endif
     juce::ignoreUnused (allowWideVectors);
-    return peakOfFourLanes (depth, test, shapes, start);
+    return peakOfFourLanes<Points> (depth, test, shapes, start);
 }
 } // namespace
 
@@ -117,14 +131,10 @@ void DipResponse::setQ (double newQ) noexcept
         return;
 
     q = newQ;
-    for (int k = 0; k < kNumBands; ++k)
-    {
-        const auto centre = bandCentreHz (k);
-        for (int i = 0; i < kEstimatePoints; ++i)
-            atPoints[k][i] = shape (estimatePointHz (i), centre, q);
-        for (int j = 0; j < kNumBands; ++j)
-            atCentres[k][j] = shape (bandCentreHz (j), centre, q);
-    }
+    for (int i = 0; i < kPointOffsets; ++i)
+        byPointOffset[i] = shapeAt (i - 2 * kBandSteps, q);
+    for (int i = 0; i < kCentreOffsets; ++i)
+        byCentreOffset[i] = shapeAt (2 * (i - kBandSteps), q);
 }
 
 double DipResponse::overlapScale (const std::array<float, kNumBands>& depthDb, bool allowWideVectors) const noexcept
@@ -140,7 +150,7 @@ double DipResponse::overlapScale (const std::array<float, kNumBands>& depthDb, b
     if (maxDip <= kMinDipDb)
         return 1.0;
 
-    const auto peak = peakOf (depth, depth, atPoints, 0.0, allowWideVectors);
+    const auto peak = peakOf<kEstimatePoints> (depth, depth, { byPointOffset, 2 * kBandSteps, 2 }, 0.0, allowWideVectors);
     return std::clamp (maxDip / std::max (peak, 1e-6), 0.2, 1.0);
 }
 
@@ -151,6 +161,6 @@ double DipResponse::peakCutDb (const BandValues& appliedDip, double duckDb, bool
     for (size_t k = 0; k < appliedDip.size(); ++k)
         rounded[k] = (float) appliedDip[k];
 
-    return std::max (0.0, peakOf (appliedDip.data(), rounded, atCentres, duckDb, allowWideVectors));
+    return std::max (0.0, peakOf<kNumBands> (appliedDip.data(), rounded, { byCentreOffset, kBandSteps, 1 }, duckDb, allowWideVectors));
 }
 } // namespace ql

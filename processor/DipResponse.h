@@ -12,7 +12,10 @@ inline double dipQ (double focus) noexcept { return 1.4 + 5.0 * focus; }
 
 // Bell-shaped estimate of how the dips add up: each dip of depth d at f_k
 // cuts about d / (1 + Q^2 (f/f_k - f_k/f)^2) dB at f. The shape factors
-// depend only on Q, so they are tabulated once per Q instead of per piece.
+// depend only on Q and, the band centres being every second estimate point
+// of one log grid, on how many points f lies from f_k: so they are tabulated
+// once per Q, by that offset, in tables small enough to stay in the cache
+// with many copies running.
 class DipResponse
 {
 public:
@@ -28,8 +31,12 @@ public:
     double peakCutDb (const BandValues& appliedDip, double duckDb, bool allowWideVectors = true) const noexcept;
 
 private:
+    static constexpr int kBandSteps = kNumBands - 1;
+    static constexpr int kPointOffsets = kEstimatePoints + 2 * kBandSteps; // point i - 2 k, from -46
+    static constexpr int kCentreOffsets = 2 * kBandSteps + 1;               // centre j - k, from -23
+
     double q = -1.0;
-    double atPoints[kNumBands][kEstimatePoints] {};
-    double atCentres[kNumBands][kNumBands] {};
+    double byPointOffset[kPointOffsets] {};
+    double byCentreOffset[kCentreOffsets] {};
 };
 } // namespace ql

@@ -183,19 +183,22 @@ TEST (FastPath, DipPipelineMatchesDipsRunOneByOne)
 
 TEST (FastPath, DipEstimatesMatchTheSumsBandByBand)
 {
-    // The bell estimate of every active dip at f, added band by band.
+    // The bell estimate of every active dip at each point, added band by
+    // band. Band k's centre is estimate point 2 k, so a point `steps` points
+    // above it lies at 400^(steps / 46) times its frequency.
     const auto plainPeak = [] (const auto& depth, double q, double start, bool atCentres)
     {
         double peak = -1.0e300;
         for (int i = 0; i < (atCentres ? ql::kNumBands : ql::kEstimatePoints); ++i)
         {
-            const auto f = atCentres ? ql::bandCentreHz (i) : ql::estimatePointHz (i);
             auto sum = start;
             for (int k = 0; k < ql::kNumBands; ++k)
             {
                 if ((double) (float) depth[(size_t) k] < ql::kMinDipDb)
                     continue;
-                const auto detune = f / ql::bandCentreHz (k) - ql::bandCentreHz (k) / f;
+                const auto steps = atCentres ? 2 * (i - k) : i - 2 * k;
+                const auto ratio = std::pow (400.0, steps / 46.0);
+                const auto detune = ratio - 1.0 / ratio;
                 sum += (double) depth[(size_t) k] * (1.0 / (1.0 + q * q * detune * detune));
             }
             peak = std::max (peak, sum);
