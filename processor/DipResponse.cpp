@@ -39,7 +39,7 @@ struct ShapeRows
 // order. A band below 0.02 dB adds +0, which leaves every sum as it is (but
 // a -0 start, whose sign the callers' limits drop anyway), so no list of the
 // active bands is needed. Returns start when no band is active.
-template <int Lanes, size_t Points>
+template <int Lanes, size_t Points, bool Fused>
 [[gnu::always_inline]] inline double peakOfLanes (const double* depth, const double* test, const ShapeRows& shapes,
                                                   double start) noexcept
 {
@@ -81,7 +81,16 @@ template <int Lanes, size_t Points>
         {
             vd r;
             std::memcpy (&r, row + v * Lanes, sizeof r);
-            sum[v] += d * r;
+            if constexpr (Fused)
+            {
+#if QL_FUSED_VECTORS
+                fusedMulAdd (sum[v], d, r, sum[v]);
+#endif
+            }
+            else
+            {
+                sum[v] += d * r;
+            }
         }
     }
 
@@ -100,27 +109,39 @@ template <size_t Points>
 QL_VECTOR_CLONES double peakOfFourLanes (const double* depth, const double* test, const ShapeRows& shapes,
                                          double start) noexcept
 {
-    return peakOfLanes<4, Points> (depth, test, shapes, start);
+    return peakOfLanes<4, Points, false> (depth, test, shapes, start);
 }
+
+#if QL_FUSED_VECTORS
+template <size_t Points>
+QL_FUSED_VECTOR_TARGET double peakOfFusedFourLanes (const double* depth, const double* test, const ShapeRows& shapes,
+                                                    double start) noexcept
+{
+    return peakOfLanes<4, Points, true> (depth, test, shapes, start);
+}
+#endif
 
 #if QL_WIDE_VECTORS
 template <size_t Points>
 QL_WIDE_VECTOR_TARGET double peakOfEightLanes (const double* depth, const double* test, const ShapeRows& shapes,
                                                double start) noexcept
 {
-    return peakOfLanes<8, Points> (depth, test, shapes, start);
+    return peakOfLanes<8, Points, QL_FUSED_VECTORS> (depth, test, shapes, start);
 }
 #endif
 
 template <size_t Points>
-double peakOf (const double* depth, const double* test, const ShapeRows& shapes, double start,
-               bool allowWideVectors) noexcept
+double peakOf (const double* depth, const double* test, const ShapeRows& shapes, double start, Kernel kernel) noexcept
 {
 #if QL_WIDE_VECTORS
-    if (allowWideVectors && hasWideVectors())
+    if (kernel == Kernel::fastest && hasWideVectors())
         return peakOfEightLanes<Points> (depth, test, shapes, start);
 #endif
-    juce::ignoreUnused (allowWideVectors);
+#if QL_FUSED_VECTORS
+    if (kernel != Kernel::plain && hasFusedVectors())
+        return peakOfFusedFourLanes<Points> (depth, test, shapes, start);
+#endif
+    juce::ignoreUnused (kernel);
     return peakOfFourLanes<Points> (depth, test, shapes, start);
 }
 } // namespace
@@ -137,7 +158,7 @@ void DipResponse::setQ (double newQ) noexcept
         byCentreOffset[i] = shapeAt (2 * (i - kBandSteps), q);
 }
 
-double DipResponse::overlapScale (const std::array<float, kNumBands>& depthDb, bool allowWideVectors) const noexcept
+double DipResponse::overlapScale (const std::array<float, kNumBands>& depthDb, Kernel kernel) const noexcept
 {
     double depth[kNumBands];
     double maxDip = 0.0;
@@ -150,17 +171,17 @@ double DipResponse::overlapScale (const std::array<float, kNumBands>& depthDb, b
     if (maxDip <= kMinDipDb)
         return 1.0;
 
-    const auto peak = peakOf<kEstimatePoints> (depth, depth, { byPointOffset, 2 * kBandSteps, 2 }, 0.0, allowWideVectors);
+    const auto peak = peakOf<kEstimatePoints> (depth, depth, { byPointOffset, 2 * kBandSteps, 2 }, 0.0, kernel);
     return std::clamp (maxDip / std::max (peak, 1e-6), 0.2, 1.0);
 }
 
-double DipResponse::peakCutDb (const BandValues& appliedDip, double duckDb, bool allowWideVectors) const noexcept
+double DipResponse::peakCutDb (const BandValues& appliedDip, double duckDb, Kernel kernel) const noexcept
 {
     // A dip counts by its depth rounded to float, as the meters show it.
     double rounded[kNumBands];
     for (size_t k = 0; k < appliedDip.size(); ++k)
         rounded[k] = (float) appliedDip[k];
 
-    return std::max (0.0, peakOf<kNumBands> (appliedDip.data(), rounded, { byCentreOffset, kBandSteps, 1 }, duckDb, allowWideVectors));
+    return std::max (0.0, peakOf<kNumBands> (appliedDip.data(), rounded, { byCentreOffset, kBandSteps, 1 }, duckDb, kernel));
 }
 } // namespace ql

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BandGrid.h"
+#include "Vectorise.h"
 
 namespace ql
 {
@@ -23,12 +24,12 @@ public:
 
     // Scale (0.2..1) that shrinks overlapping dips together until the summed
     // estimate peaks at the deepest single dip; 1 while no dip reaches 0.02 dB.
-    // Both estimates use the widest vectors the processor has unless
-    // `allowWideVectors` is false; the result is the same.
-    double overlapScale (const std::array<float, kNumBands>& depthDb, bool allowWideVectors = true) const noexcept;
+    // Both estimates add each dip with a fused multiply-add where `kernel`
+    // has it (isFused).
+    double overlapScale (const std::array<float, kNumBands>& depthDb, Kernel kernel = Kernel::fastest) const noexcept;
 
     // The deepest estimated total cut over the band centres, duck included, at least 0.
-    double peakCutDb (const BandValues& appliedDip, double duckDb, bool allowWideVectors = true) const noexcept;
+    double peakCutDb (const BandValues& appliedDip, double duckDb, Kernel kernel = Kernel::fastest) const noexcept;
 
 private:
     static constexpr int kBandSteps = kNumBands - 1;

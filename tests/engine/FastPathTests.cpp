@@ -186,7 +186,7 @@ TEST (FastPath, DipEstimatesMatchTheSumsBandByBand)
     // The bell estimate of every active dip at each point, added band by
     // band. Band k's centre is estimate point 2 k, so a point `steps` points
     // above it lies at 400^(steps / 46) times its frequency.
-    const auto plainPeak = [] (const auto& depth, double q, double start, bool atCentres)
+    const auto plainPeak = [] (const auto& depth, double q, double start, bool atCentres, bool fused)
     {
         double peak = -1.0e300;
         for (int i = 0; i < (atCentres ? ql::kNumBands : ql::kEstimatePoints); ++i)
@@ -199,7 +199,8 @@ TEST (FastPath, DipEstimatesMatchTheSumsBandByBand)
                 const auto steps = atCentres ? 2 * (i - k) : i - 2 * k;
                 const auto ratio = std::pow (400.0, steps / 46.0);
                 const auto detune = ratio - 1.0 / ratio;
-                sum += (double) depth[(size_t) k] * (1.0 / (1.0 + q * q * detune * detune));
+                const auto shape = 1.0 / (1.0 + q * q * detune * detune);
+                sum = fused ? std::fma ((double) depth[(size_t) k], shape, sum) : sum + (double) depth[(size_t) k] * shape;
             }
             peak = std::max (peak, sum);
         }
@@ -210,7 +211,7 @@ TEST (FastPath, DipEstimatesMatchTheSumsBandByBand)
     std::uniform_real_distribution<double> depth (0.0, 12.0);
     std::bernoulli_distribution on (0.6);
 
-    for (bool wide : { true, false })
+    for (auto kernel : { ql::Kernel::fastest, ql::Kernel::fusedFourLanes, ql::Kernel::plain })
     for (double q : { 1.4, 3.9, 6.4 })
     for (int round = 0; round < 200; ++round)
     {
@@ -229,11 +230,11 @@ TEST (FastPath, DipEstimatesMatchTheSumsBandByBand)
         const auto maxShare = (double) *std::max_element (share.begin(), share.end());
         const auto expectedScale = maxShare <= ql::kMinDipDb
                                        ? 1.0
-                                       : std::clamp (maxShare / std::max (plainPeak (share, q, 0.0, false), 1e-6), 0.2, 1.0);
+                                       : std::clamp (maxShare / std::max (plainPeak (share, q, 0.0, false, ql::isFused (kernel)), 1e-6), 0.2, 1.0);
 
-        ASSERT_EQ (response.overlapScale (share, wide), expectedScale) << "Q " << q << ", round " << round << (wide ? ", wide" : "");
-        ASSERT_EQ (response.peakCutDb (applied, duck, wide), std::max (0.0, plainPeak (applied, q, duck, true)))
-            << "Q " << q << ", round " << round << (wide ? ", wide" : "");
+        ASSERT_EQ (response.overlapScale (share, kernel), expectedScale) << "Q " << q << ", round " << round << ", kernel " << (int) kernel;
+        ASSERT_EQ (response.peakCutDb (applied, duck, kernel), std::max (0.0, plainPeak (applied, q, duck, true, ql::isFused (kernel))))
+            << "Q " << q << ", round " << round << ", kernel " << (int) kernel;
     }
 }
 
