@@ -23,8 +23,10 @@ inline Biquad peaking (Angle angle, double A, double q) noexcept
 {
     const auto [s, c] = angle;
     const auto alpha = s / (2.0 * q);
-    const auto a0 = 1.0 + alpha / A;
-    return { (1.0 + alpha * A) / a0, (-2.0 * c) / a0, (1.0 - alpha * A) / a0, (-2.0 * c) / a0, (1.0 - alpha / A) / a0 };
+    const auto alphaOverA = alpha / A;
+    const auto perA0 = 1.0 / (1.0 + alphaOverA); // one division for the five normalisations
+    return { (1.0 + alpha * A) * perA0, (-2.0 * c) * perA0, (1.0 - alpha * A) * perA0, (-2.0 * c) * perA0,
+             (1.0 - alphaOverA) * perA0 };
 }
 Biquad lowShelf (Angle angle, double gainDb) noexcept;
 Biquad highShelf (Angle angle, double gainDb) noexcept;

@@ -132,9 +132,10 @@ template <int Lanes>
         }
 
         const auto alpha = s / twoQ;
-        const auto a0 = 1.0 + alpha / A;
-        const vd result[5] { (1.0 + alpha * A) / a0, (-2.0 * c) / a0, (1.0 - alpha * A) / a0,
-                             (-2.0 * c) / a0, (1.0 - alpha / A) / a0 };
+        const auto alphaOverA = alpha / A;
+        const auto perA0 = 1.0 / (1.0 + alphaOverA);
+        const vd result[5] { (1.0 + alpha * A) * perA0, (-2.0 * c) * perA0, (1.0 - alpha * A) * perA0,
+                             (-2.0 * c) * perA0, (1.0 - alphaOverA) * perA0 };
 
         for (int i = 0; i < 5; ++i)
             std::memcpy (coefficients[i] + k, &result[i], sizeof result[i]);
