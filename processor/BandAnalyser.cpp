@@ -4,6 +4,7 @@
 #include "VectorTypes.h"
 #include "Vectorise.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ql
@@ -66,44 +67,55 @@ template <int Lanes, bool Fused>
 
     const auto coef = vd {} + envCoef;
 
-    for (int n = 0; n < length; ++n)
-    {
-        auto x = vd {} + (0.5 * ((double) left[n] + (double) right[n]));
+    // The mono sums of up to a piece first, in vectors, so the filter loop
+    // only broadcasts each from memory (x - 0 is x, -0 included).
+    alignas (64) double mono[kPieceLength];
 
-        for (size_t g = 0; g < groups; ++g)
+    for (int start = 0; start < length; start += kPieceLength)
+    {
+        const auto count = std::min (kPieceLength, length - start);
+        for (int n = 0; n < count; ++n)
+            mono[n] = 0.5 * ((double) left[start + n] + (double) right[start + n]);
+
+        for (int n = 0; n < count; ++n)
         {
-            vd in = x, y {};
-            for (size_t stage = 0; stage < 2; ++stage)
+            const auto x = mono[n] - vd {};
+
+            for (size_t g = 0; g < groups; ++g)
             {
-                const auto minusB0x = minusB0[g] * in;
+                vd in = x, y {};
+                for (size_t stage = 0; stage < 2; ++stage)
+                {
+                    const auto minusB0x = minusB0[g] * in;
+                    if constexpr (Fused)
+                    {
+#if QL_FUSED_VECTORS
+                        fusedMulAdd (y, b0[g], in, z1[stage][g]);
+                        fusedMulAdd (z1[stage][g], minusA1[g], y, z2[stage][g]);
+                        fusedMulAdd (z2[stage][g], minusA2[g], y, minusB0x);
+#endif
+                    }
+                    else
+                    {
+                        y = z1[stage][g] - minusB0x;
+                        z1[stage][g] = z2[stage][g] + minusA1[g] * y;
+                        z2[stage][g] = minusB0x + minusA2[g] * y;
+                    }
+                    in = y;
+                }
+
                 if constexpr (Fused)
                 {
 #if QL_FUSED_VECTORS
-                    fusedMulAdd (y, b0[g], in, z1[stage][g]);
-                    fusedMulAdd (z1[stage][g], minusA1[g], y, z2[stage][g]);
-                    fusedMulAdd (z2[stage][g], minusA2[g], y, minusB0x);
+                    vd rise;
+                    fusedMulAdd (rise, y, y, -env[g]);
+                    fusedMulAdd (env[g], rise, coef, env[g]);
 #endif
                 }
                 else
                 {
-                    y = z1[stage][g] - minusB0x;
-                    z1[stage][g] = z2[stage][g] + minusA1[g] * y;
-                    z2[stage][g] = minusB0x + minusA2[g] * y;
+                    env[g] += (y * y - env[g]) * coef;
                 }
-                in = y;
-            }
-
-            if constexpr (Fused)
-            {
-#if QL_FUSED_VECTORS
-                vd rise;
-                fusedMulAdd (rise, y, y, -env[g]);
-                fusedMulAdd (env[g], rise, coef, env[g]);
-#endif
-            }
-            else
-            {
-                env[g] += (y * y - env[g]) * coef;
             }
         }
     }
