@@ -61,7 +61,6 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
                                                     { params.rank, params.targets.data(), params.targetCount })
                                  : ql::Maskers {};
 
-
     if (params.lowHz != e.inRangeLowHz || params.highHz != e.inRangeHighHz)
     {
         e.inRange = ql::rangeWeights (params.lowHz, params.highHz);
