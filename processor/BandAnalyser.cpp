@@ -46,8 +46,8 @@ template <int Lanes, bool Fused>
     vd b0[groups], minusB0[groups], minusA1[groups], minusA2[groups], env[groups];
     vd z1[2][groups], z2[2][groups];
 
-    const auto load = [] (vd& v, const double* from) __attribute__ ((always_inline)) { std::memcpy (&v, from, sizeof v); };
-    const auto store = [] (double* to, const vd& v) __attribute__ ((always_inline)) { std::memcpy (to, &v, sizeof v); };
+    const auto load = [] (vd& v, const double* from) QL_INLINE_LAMBDA { std::memcpy (&v, from, sizeof v); };
+    const auto store = [] (double* to, const vd& v) QL_INLINE_LAMBDA { std::memcpy (to, &v, sizeof v); };
 
     for (size_t g = 0; g < groups; ++g)
     {

@@ -99,10 +99,7 @@ template <int Lanes>
         std::memcpy (active + k, &flags, sizeof flags);
     }
 
-    bool anyActive = false;
-    for (int lane = 0; lane < Lanes; ++lane)
-        anyActive = anyActive || any[lane] != 0;
-    if (! anyActive)
+    if (! anyLaneSet (any))
         return false;
 
     const auto twoQ = 2.0 * q;

@@ -26,10 +26,6 @@ struct DipPipelineJob
 
 namespace dippipeline
 {
-// A lambda is a function of its own and would not inherit the vector target
-// of the kernel that calls it: every lambda here is inlined into the kernel.
-#define QL_INLINE_LAMBDA __attribute__ ((always_inline))
-
 // Calls f with std::integral_constant<int, i> for the run-time index i < N,
 // so that f indexes register-held arrays with constants only.
 template <typename F, int... Is>

@@ -63,10 +63,7 @@ template <int Lanes, size_t Points, bool Fused>
         std::memcpy (active + k, &d, sizeof d);
     }
 
-    bool anyActive = false;
-    for (int lane = 0; lane < Lanes; ++lane)
-        anyActive = anyActive || any[lane] != 0;
-    if (! anyActive)
+    if (! anyLaneSet (any))
         return start;
 
     vd sum[vectors];

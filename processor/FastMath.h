@@ -119,9 +119,6 @@ inline double exp2 (double x) noexcept
 }
 
 // 10 log10 (power), and 10^(db / 10), the two conversions of the band levels.
-inline double powerToDb (double power) noexcept { return 4.342944819032518 * log (power); }
-inline double dbToPower (double db) noexcept { return exp2 (db * 0.33219280948873624); }
-
 template <typename T>
 [[gnu::always_inline]] inline void powerToDbInPlace (T& power) noexcept
 {
@@ -134,5 +131,17 @@ template <typename T>
 {
     db = db * 0.33219280948873624;
     exp2InPlace (db);
+}
+
+inline double powerToDb (double power) noexcept
+{
+    powerToDbInPlace (power);
+    return power;
+}
+
+inline double dbToPower (double db) noexcept
+{
+    dbToPowerInPlace (db);
+    return db;
 }
 } // namespace ql::fastmath

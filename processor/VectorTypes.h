@@ -28,4 +28,13 @@ struct Vectors<8>
     typedef int64_t Indices __attribute__ ((vector_size (64)));
 };
 
+// Whether any lane of a vector of lane masks (or integers) is not zero.
+template <typename V>
+[[gnu::always_inline]] inline bool anyLaneSet (const V& lanes) noexcept
+{
+    bool any = false;
+    for (int lane = 0; lane < (int) (sizeof (V) / sizeof (lanes[0])); ++lane)
+        any = any || lanes[lane] != 0;
+    return any;
+}
 } // namespace ql

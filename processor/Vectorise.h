@@ -14,8 +14,13 @@
  #define QL_VECTOR_CLONES
 #endif
 
-// Eight doubles per vector, and four with fused multiply-add, chosen at run
-// time. These kernels round a * b + c once; the plain ones twice.
+// A lambda is a function of its own and would not inherit the vector target
+// of the kernel that calls it: lambdas in kernels are marked to be inlined.
+#define QL_INLINE_LAMBDA __attribute__ ((always_inline))
+
+// Eight doubles per vector (AVX-512), and four with fused multiply-add (AVX2
+// and FMA), chosen at run time. Fused kernels round a * b + c once, the
+// plain ones twice.
 #if defined(__x86_64__) && defined(__GNUC__)
  #define QL_WIDE_VECTORS 1
  #define QL_WIDE_VECTOR_TARGET __attribute__ ((target ("avx512f,avx512dq,avx512vl,avx512bw")))
