@@ -77,6 +77,7 @@ public:
     int getSlotIndex() const noexcept { return slotIndex; }
     int64_t getUid() const noexcept { return uid.load(); }
     ql::Network& getNetwork() noexcept { return *network; }
+    const ql::Network& getNetwork() const noexcept { return *network; }
     const ql::EngineState& engineState() const noexcept { return engine; }
 
 private:

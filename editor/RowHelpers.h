@@ -1,0 +1,55 @@
+#pragma once
+
+#include "processor/PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+// Helpers shared by every list of copies: the window's network list and the
+// mix view's track list.
+namespace qlui
+{
+// The colour of a rank; ranks outside 1..8 take the nearest one's.
+inline juce::Colour rankColour (int rank)
+{
+    static const juce::Colour cols[] { juce::Colour (0xffffc857), juce::Colour (0xffffa53c),
+                                       juce::Colour (0xffff7a6b), juce::Colour (0xffff6fae),
+                                       juce::Colour (0xffc79bf2), juce::Colour (0xff9aa7ff),
+                                       juce::Colour (0xff6fb8ff), juce::Colour (0xff6fd3f5) };
+    return cols[juce::jlimit (1, 8, rank) - 1];
+}
+
+// The rank a view shows for a slot: this copy's own "rank" parameter, or
+// another copy's pending request while there is one, else its published rank.
+int shownRank (const PriorityProcessor& proc, int slot);
+
+// One drawn row of a list of copies, kept for hit tests and drag and drop.
+struct RowGeom
+{
+    int slot = -1;
+    juce::Rectangle<float> bounds;
+    int rank = 1;
+};
+
+// The two rank arrows in area; their boxes go to upOut and downOut.
+void drawArrows (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle<float>& upOut,
+                 juce::Rectangle<float>& downOut, bool upEnabled, bool downEnabled);
+
+// The "S" and "OFF" pills at the right of area; their boxes go to soloOut and offOut.
+void drawSoloOff (juce::Graphics& g, juce::Rectangle<float> area, bool soloOn, bool offOn,
+                  juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut);
+
+// The rank a dragged row takes when dropped at y, always 1..8.
+int dropRank (const std::vector<RowGeom>& rows, int draggedSlot, float y);
+
+// The drop line across the list and the box naming the rank.
+void drawDropMarker (juce::Graphics& g, juce::Rectangle<float> list, float y, int rank);
+
+// Opens the rank menu of a slot under the mouse; the choice goes to requestRank.
+void showRankMenu (PriorityProcessor& proc, int slot, juce::Component* target);
+
+// What the rank menu does with its result: requestRank while the target lives.
+void rankMenuResult (PriorityProcessor& proc, int slot, const juce::WeakReference<juce::Component>& target,
+                     int result);
+} // namespace qlui

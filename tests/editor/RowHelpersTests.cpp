@@ -1,0 +1,53 @@
+#include "editor/RowHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Rows of 24 px from y = 0, in list order, as (slot, rank).
+std::vector<qlui::RowGeom> rowsOf (std::initializer_list<std::pair<int, int>> slotsAndRanks)
+{
+    std::vector<qlui::RowGeom> rows;
+    float y = 0.0f;
+    for (auto [slot, rank] : slotsAndRanks)
+    {
+        rows.push_back ({ slot, { 0.0f, y, 300.0f, 24.0f }, rank });
+        y += 24.0f;
+    }
+    return rows;
+}
+
+struct DropCase
+{
+    const char* what;
+    std::vector<qlui::RowGeom> rows;
+    int dragged;
+    float y;
+    int expected;
+};
+
+class DropRank : public ::testing::TestWithParam<DropCase>
+{
+};
+
+TEST_P (DropRank, GivesTheRankOfWhereTheRowLands)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ (qlui::dropRank (c.rows, c.dragged, c.y), c.expected) << c.what;
+}
+
+// Rows: slot 0 at 0..24, slot 1 at 24..48, slot 2 at 48..72, slot 3 at 72..96.
+INSTANTIATE_TEST_SUITE_P (
+    Cases, DropRank,
+    ::testing::Values (
+        DropCase { "on the gap between ranks 2 and 5: the first free rank", rowsOf ({ { 9, 1 }, { 0, 2 }, { 1, 5 }, { 2, 6 } }), 9, 48.0f, 3 },
+        DropCase { "near the gap between ranks 2 and 3, on the upper row", rowsOf ({ { 9, 1 }, { 0, 2 }, { 1, 3 }, { 2, 6 } }), 9, 47.0f, 2 },
+        DropCase { "near the gap between ranks 2 and 3, on the lower row", rowsOf ({ { 9, 1 }, { 0, 2 }, { 1, 3 }, { 2, 6 } }), 9, 51.0f, 3 },
+        DropCase { "above the top row: one above it", rowsOf ({ { 0, 3 }, { 1, 5 } }), 9, 3.0f, 2 },
+        DropCase { "above a rank-1 top row: still 1", rowsOf ({ { 0, 1 }, { 1, 5 } }), 9, -20.0f, 1 },
+        DropCase { "below the last row: one below it", rowsOf ({ { 0, 3 }, { 1, 5 } }), 9, 45.0f, 6 },
+        DropCase { "below a rank-8 last row: still 8", rowsOf ({ { 0, 3 }, { 1, 8 } }), 9, 100.0f, 8 },
+        DropCase { "only the dragged row in the list", rowsOf ({ { 4, 6 } }), 4, 10.0f, 1 },
+        DropCase { "the dragged row leaves a gap between its neighbours", rowsOf ({ { 0, 2 }, { 4, 3 }, { 1, 5 } }), 4, 36.0f, 3 },
+        DropCase { "inside a middle row", rowsOf ({ { 0, 1 }, { 1, 4 }, { 2, 7 } }), 9, 36.0f, 4 }));
+} // namespace
