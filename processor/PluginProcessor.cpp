@@ -1,17 +1,14 @@
 #include "PluginProcessor.h"
 
 #include "StateBlock.h"
+#include "StateIds.h"
 #include "compat/JuceCompat.h"
 #include "editor/PluginEditor.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace
 {
-const juce::Identifier kStateType { "VOTH6PriorityState" };
-const juce::Identifier kUidProperty { "uid" };
-
 juce::StringArray eqIdList()
 {
     juce::StringArray ids;
@@ -19,24 +16,13 @@ juce::StringArray eqIdList()
         ids.add (id);
     return ids;
 }
-
-// A restored parameter value that is not a number would reach the audio
-// thread as NaN; such a state is not ours.
-bool holdsNanValue (const juce::XmlElement& xml)
-{
-    for (const auto* child : xml.getChildWithTagNameIterator ("PARAM"))
-        if (child->hasAttribute ("value") && std::isnan (child->getDoubleAttribute ("value")))
-            return true;
-
-    return false;
-}
 } // namespace
 
 PriorityProcessor::PriorityProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, kStateType, createLayout()),
+      apvts (*this, nullptr, ql::stateIds().stateType, createLayout()),
       bank (apvts, presets::factoryPresets(), eqIdList())
 {
     for (size_t i = 0; i < ql::kParamIds.size(); ++i)
@@ -87,7 +73,7 @@ void PriorityProcessor::setCopyId (int64_t newId)
 {
     const juce::ScopedLock lock (stateLock);
     uid.store (newId);
-    apvts.state.setProperty (kUidProperty, juce::String (newId), nullptr);
+    apvts.state.setProperty (ql::stateIds().uid, juce::String (newId), nullptr);
 }
 
 const juce::String PriorityProcessor::getName() const { return "VOTH6 Quillet"; }
@@ -149,21 +135,21 @@ void PriorityProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PriorityProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = ql::readStateBlock (data, sizeInBytes);
+    const auto state = ql::readStateBlock (data, sizeInBytes, ql::stateIds().stateType);
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (kStateType.toString()) || holdsNanValue (*xml))
+    if (! state.isValid())
         return;
 
     {
         const juce::ScopedLock lock (stateLock);
-        apvts.replaceState (juce::ValueTree::fromXml (*xml));
+        apvts.replaceState (state);
 
-        const auto restoredId = (int64_t) std::atoll (apvts.state.getProperty (kUidProperty).toString().toRawUTF8());
+        const auto restoredId = (int64_t) std::atoll (apvts.state.getProperty (ql::stateIds().uid).toString().toRawUTF8());
 
         if (restoredId != 0)
             uid.store (restoredId);
         else
-            apvts.state.setProperty (kUidProperty, juce::String (uid.load()), nullptr);
+            apvts.state.setProperty (ql::stateIds().uid, juce::String (uid.load()), nullptr);
 
         // No "targets" text equals this, so the next sync parses the restored list.
         targetsText = juce::String::charToString ((juce::juce_wchar) 1);
