@@ -26,7 +26,11 @@ PriorityProcessor::PriorityProcessor()
       bank (apvts, presets::factoryPresets(), eqIdList())
 {
     for (size_t i = 0; i < ql::kParamIds.size(); ++i)
+    {
+        const auto* parameter = apvts.getParameter (ql::kParamIds[i]);
         raw[i] = apvts.getRawParameterValue (ql::kParamIds[i]);
+        rawDefaults[i] = parameter->convertFrom0to1 (parameter->getDefaultValue());
+    }
 
     for (size_t k = 0; k < ql::kNumBands; ++k)
     {

@@ -14,19 +14,17 @@ namespace
 constexpr char kMagic[] = { 'V', 'C', '2', '!' };
 
 // The parameter tree reads a value as the var's double, then as a float.
-bool holdsOnlyFiniteValues (const juce::ValueTree& state)
+bool isFiniteFloat (const juce::var& value)
 {
-    for (const auto& child : state)
-    {
-        if (const auto* value = child.getPropertyPointer (stateIds().value))
-        {
-            const auto number = (double) *value;
-            if (! std::isfinite (number) || std::abs (number) > std::numeric_limits<float>::max())
-                return false;
-        }
-    }
+    const auto number = (double) value;
+    return std::isfinite (number) && std::abs (number) <= std::numeric_limits<float>::max();
+}
 
-    return true;
+void dropValuesThatAreNotFinite (juce::ValueTree& state)
+{
+    for (auto child : state)
+        if (const auto* value = child.getPropertyPointer (stateIds().value); value != nullptr && ! isFiniteFloat (*value))
+            child.removeProperty (stateIds().value, nullptr);
 }
 } // namespace
 
@@ -46,10 +44,10 @@ juce::ValueTree readStateBlock (const void* data, int sizeInBytes, const juce::I
     const auto numBytes = strnlen (text, (size_t) juce::jmin (sizeInBytes - 8, (int) length));
     auto state = readStateXml (text, numBytes);
 
-    if (! state.isValid() || ! state.getType().toString().equalsIgnoreCase (stateType.toString())
-        || ! holdsOnlyFiniteValues (state))
+    if (! state.isValid() || ! state.getType().toString().equalsIgnoreCase (stateType.toString()))
         return {};
 
+    dropValuesThatAreNotFinite (state);
     return state;
 }
 } // namespace ql

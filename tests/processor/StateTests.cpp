@@ -87,29 +87,33 @@ TEST (SavedState, BlocksThatAreNotStatesAreIgnored)
     EXPECT_EQ (stateOf (p), before);
 }
 
-TEST (SavedState, ValuesThatAreNotFiniteFloatsAreIgnoredWhateverTheElement)
+TEST (SavedState, AValueThatIsNotAFiniteFloatReadsAsTheDefaultWhateverTheElement)
 {
-    PriorityProcessor p;
-    setParameter (p, "output", -3.0f);
-    const auto before = stateOf (p);
+    const auto restoredWith = [] (const juce::String& text)
+    {
+        auto p = std::make_unique<PriorityProcessor>();
+        setParameter (*p, "output", -3.0f);
+        restore (*p, blockWithText (text));
+        return p;
+    };
 
-    restore (p, blockWithText (fixture ("nan-in-another-element.xml")));
-    EXPECT_EQ (stateOf (p), before);
+    const auto crafted = restoredWith (fixture ("nan-in-another-element.xml"));
+    EXPECT_FLOAT_EQ (plainValue (*crafted, "output"), 0.0f);
 
     for (const auto* tag : { "PARAM", "X", "param" })
     {
         for (const auto* value : { "nan", "-nan", "inf", "-inf", "1e39", "-1e300" })
         {
-            const auto text = juce::String ("<VOTH6PriorityState><") + tag + R"( id="output" value=")" + value + "\"/></VOTH6PriorityState>";
-            restore (p, blockWithText (text));
-            EXPECT_EQ (stateOf (p), before) << tag << " " << value;
-            EXPECT_FLOAT_EQ (plainValue (p, "output"), -3.0f);
+            const auto p = restoredWith (juce::String (R"(<VOTH6PriorityState uid="77"><PARAM id="depth" value="9"/><)") + tag
+                                         + R"( id="output" value=")" + value + "\"/></VOTH6PriorityState>");
+            EXPECT_FLOAT_EQ (plainValue (*p, "output"), 0.0f) << tag << " " << value;
+            EXPECT_FLOAT_EQ (plainValue (*p, "depth"), 9.0f) << tag << " " << value;
+            EXPECT_EQ (p->getUid(), 77) << tag << " " << value;
         }
     }
 
     // A finite value beyond the range is the parameter's to clamp.
-    restore (p, blockWithText (R"(<VOTH6PriorityState><X id="output" value="1e30"/></VOTH6PriorityState>)"));
-    EXPECT_FLOAT_EQ (plainValue (p, "output"), 24.0f);
+    EXPECT_FLOAT_EQ (plainValue (*restoredWith (R"(<VOTH6PriorityState><X id="output" value="1e30"/></VOTH6PriorityState>)"), "output"), 24.0f);
 }
 
 TEST (SavedState, OurOwnStatesReadBackByteForByte)
