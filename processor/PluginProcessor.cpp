@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "StateAccess.h"
 #include "StateBlock.h"
 #include "StateIds.h"
 #include "compat/JuceCompat.h"
@@ -48,9 +49,7 @@ PriorityProcessor::PriorityProcessor()
 PriorityProcessor::~PriorityProcessor()
 {
     // stopTimer from another thread does not wait for a callback in progress.
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr
-        && ! juce::MessageManager::existsAndIsCurrentThread())
-        teardownLock = std::make_unique<juce::MessageManagerLock>();
+    teardownLock = ql::lockMessageThreadFromHostThread();
 
     stopTimer();
     ql::releaseSlot (*network, slotIndex);
@@ -104,13 +103,13 @@ int PriorityProcessor::getNumPrograms() { return juce::jmax (1, (int) bank.prese
 
 int PriorityProcessor::getCurrentProgram()
 {
-    const juce::ScopedLock lock (stateLock);
+    const ql::ScopedStateAccess access (stateLock);
     return juce::jmax (0, bank.current());
 }
 
 void PriorityProcessor::setCurrentProgram (int index)
 {
-    const juce::ScopedLock lock (stateLock);
+    const ql::ScopedStateAccess access (stateLock);
     bank.load (index);
 }
 
@@ -127,7 +126,7 @@ void PriorityProcessor::changeProgramName (int, const juce::String&) {}
 
 void PriorityProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::ScopedLock lock (stateLock);
+    const ql::ScopedStateAccess access (stateLock);
     const auto state = apvts.copyState();
 
     if (! state.isValid())
@@ -144,20 +143,18 @@ void PriorityProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! state.isValid())
         return;
 
-    {
-        const juce::ScopedLock lock (stateLock);
-        apvts.replaceState (state);
+    const ql::ScopedStateAccess access (stateLock);
+    apvts.replaceState (state);
 
-        const auto restoredId = (int64_t) std::atoll (apvts.state.getProperty (ql::stateIds().uid).toString().toRawUTF8());
+    const auto restoredId = (int64_t) std::atoll (apvts.state.getProperty (ql::stateIds().uid).toString().toRawUTF8());
 
-        if (restoredId != 0)
-            uid.store (restoredId);
-        else
-            apvts.state.setProperty (ql::stateIds().uid, juce::String (uid.load()), nullptr);
+    if (restoredId != 0)
+        uid.store (restoredId);
+    else
+        apvts.state.setProperty (ql::stateIds().uid, juce::String (uid.load()), nullptr);
 
-        // No "targets" text equals this, so the next sync parses the restored list.
-        targetsText = juce::String::charToString ((juce::juce_wchar) 1);
-    }
+    // No "targets" text equals this, so the next sync parses the restored list.
+    targetsText = juce::String::charToString ((juce::juce_wchar) 1);
 
     timerCallback();
 }
