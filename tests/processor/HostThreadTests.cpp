@@ -151,7 +151,7 @@ void actAsTheViews (std::vector<HostedCopy>& all, std::mt19937& random)
 // own, and close and open copies, while the audio threads run and the message
 // thread runs every timer: every copy's sync, the parameter trees' flushes
 // and open editors. Under ThreadSanitizer and AddressSanitizer
-// (scripts/tsan.sh, scripts/asan.sh) this must report nothing.
+// (scripts/sanitize.sh) this must report nothing.
 TEST (HostThreads, SixteenCopiesOnSixteenThreadsWhileTheMessageThreadRunsEveryTimer)
 {
     std::vector<HostedCopy> copies (kCopies);
