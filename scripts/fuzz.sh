@@ -24,5 +24,5 @@ PY
 
 log=build-fuzz/fuzz.log
 build-fuzz/tests/fuzz/fuzz_state -artifact_prefix=build-fuzz/ -max_total_time="${1:-60}" -max_len=4096 \
-    -dict=tests/fuzz/state.dict "$corpus" 2>&1 | tee "$log" | grep -E "^(==|Done|#[0-9]+ *(INITED|DONE))" || true
+    -dict=tests/fuzz/state.dict "$corpus" 2>&1 | tee "$log" | grep -E "^(==|Done|#[0-9]+[[:space:]]+(INITED|DONE))" || true
 grep -q "^Done" "$log"

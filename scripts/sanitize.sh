@@ -19,7 +19,7 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_SANITI
       -DQUILLET_BUILD_BENCH=OFF > /dev/null
 cmake --build "$dir" --target quillet_tests --parallel 3
 
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan-juce.supp ${TSAN_OPTIONS:-}"
 export ASAN_OPTIONS="halt_on_error=1 detect_leaks=1 ${ASAN_OPTIONS:-}"
 QUILLET_STRESS_SECONDS="${2:-60}" "$dir/tests/quillet_tests" \
     --gtest_filter="${3:-HostThreads.*:Registry.*:Sync.*:SavedState.*:StateXml.*}"
