@@ -58,6 +58,15 @@ bool NetworkView::heardDry (int slot) const
     return network.allDry.load() != 0 || network.slots[(size_t) slot].off.load() != 0 || (solo >= 0 && solo != slot);
 }
 
+juce::String NetworkView::cutText (bool heardDry, int rank, float cutDb)
+{
+    if (heardDry)
+        return "off";
+    if (rank == 1)
+        return "leads";
+    return cutDb > 0.1f ? "-" + juce::String (cutDb, 1) + " dB" : juce::String ("0.0 dB");
+}
+
 void NetworkView::paint (juce::Graphics& g)
 {
     std::vector<Row> list;
@@ -180,11 +189,7 @@ void NetworkView::paintRow (juce::Graphics& g, const Row& row, juce::Rectangle<f
     cut += (row.cutDb - cut) * 0.3f;
     g.setColour (cut > 0.1f ? kCut : at (ui::colours::dim, 0x99));
     g.setFont (ui::uiFont (11.0f, true));
-    const auto cutText = dry ? juce::String ("off")
-                       : row.rank == 1 ? juce::String ("leads")
-                       : cut > 0.1f ? "-" + juce::String (cut, 1) + " dB"
-                                    : juce::String ("0.0 dB");
-    g.drawText (cutText, cutBox, juce::Justification::centredRight, true);
+    g.drawText (cutText (dry, row.rank, cut), cutBox, juce::Justification::centredRight, true);
 
     g.setFont (ui::uiFont (12.0f, isThis));
     g.setColour (dry ? at (ui::colours::dim, 0x99)

@@ -32,6 +32,9 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
+    // The giving-way column of a row: "off", "leads" or the smoothed cut.
+    static juce::String cutText (bool heardDry, int rank, float cutDb);
+
     PriorityProcessor& proc;
     std::vector<qlui::RowGeom> rows;
     std::vector<Arrow> arrows;
