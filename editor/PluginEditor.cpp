@@ -90,6 +90,14 @@ PriorityEditor::PriorityEditor (PriorityProcessor& p)
                                                              &mixKnob, &outputKnob, &inMeter, &outMeter })
         addAndMakeVisible (c);
 
+    // Controls redraw only when they change; the views repaint every tick.
+    for (auto* c : std::initializer_list<juce::Component*> { &compareButton, &gainMatchButton, &rankSelector, &depthKnob,
+                                                             &sensitivityKnob, &speedKnob, &focusKnob, &lowKnob,
+                                                             &highKnob, &styleKnob, &listenButton, &mixKnob,
+                                                             &outputKnob, &mixViewButton, &compareAllButton,
+                                                             &autoArrangeButton, &roomButton })
+        c->setBufferedToImage (true);
+
     lamp (mixViewButton, kAccent);
     mixViewButton.setTooltip ("Every track's sound and EQ on one screen: edit any track's EQ, and let Suggest propose moves");
     mixViewButton.onClick = [this] { mixViewClicked(); };
@@ -199,12 +207,12 @@ void PriorityEditor::resized()
     outputKnob.setBounds (master);
 }
 
-void PriorityEditor::paint (juce::Graphics& g)
+void PriorityEditor::paintPanels (juce::Graphics& g, bool withSections) const
 {
     ui::paintRack (g, getLocalBounds());
     ui::paintHeaderPlate (g, getLocalBounds(), "QUILLET", "every track makes room", kAccent);
 
-    if (mixView != nullptr && mixView->isVisible())
+    if (! withSections)
         return;
 
     ui::paintSection (g, spectrumPanel, "SPECTRUM", "this track vs. the ones above it", kAccent);
@@ -213,6 +221,28 @@ void PriorityEditor::paint (juce::Graphics& g)
     ui::paintSection (g, giveWayPanel, "GIVE WAY", {}, kCut);
     ui::paintSection (g, rangePanel, "RANGE", {}, kRange);
     ui::paintSection (g, masterPanel, "MASTER", {}, ui::colours::outputAccent);
+}
+
+void PriorityEditor::paint (juce::Graphics& g)
+{
+    // The rack, the header and the panels never move: they are drawn once
+    // per mode and scale into an image, and the image is what every paint shows.
+    const auto mainPage = mixView == nullptr || ! mixView->isVisible();
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (panelsImage.isNull() || panelsImageScale != scale || panelsImageMainPage != mainPage)
+    {
+        panelsImage = juce::Image (juce::Image::RGB, juce::roundToInt ((float) getWidth() * scale),
+                                   juce::roundToInt ((float) getHeight() * scale), false);
+        juce::Graphics cache (panelsImage);
+        cache.addTransform (juce::AffineTransform::scale (scale));
+        paintPanels (cache, mainPage);
+        panelsImageScale = scale;
+        panelsImageMainPage = mainPage;
+    }
+    g.drawImageTransformed (panelsImage, juce::AffineTransform::scale (1.0f / scale));
+
+    if (! mainPage)
+        return;
 
     auto area = statusArea;
     g.setFont (ui::uiFont (13.0f, true));

@@ -68,6 +68,11 @@ private:
     void updateCaptions();
     void updateStatusLines();
     bool hearsDry() const;
+    void paintPanels (juce::Graphics& g, bool withSections) const;
+
+    juce::Image panelsImage;
+    float panelsImageScale = 0.0f;
+    bool panelsImageMainPage = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PriorityEditor)
 };
