@@ -12,7 +12,7 @@
 namespace
 {
 const juce::Colour kCut { 0xffff6b6b };
-const juce::Colour kAboveInk = juce::Colours::white.withAlpha ((juce::uint8) 0xd9);
+const juce::Colour kAboveInk = ui::whiteAt (0xd9);
 
 using Bands = std::array<float, ql::kNumBands>;
 
