@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 using namespace testing_support;
 
@@ -410,4 +412,31 @@ TEST (SpectrumWithAudio, ShowsTheCutOfTheCopyThatGivesWayAndNoneOnTheLead)
 
     EXPECT_EQ (leadView.currentStatus().text, "PRIORITY 1 NEVER GIVES WAY");
     EXPECT_EQ (leadView.currentStatus().colour, ui::colours::dim);
+}
+
+// For the thread sanitizer: the view reads only atomics the audio thread writes.
+TEST (SpectrumWithAudio, PaintsWhileTheAudioThreadWritesTheMeters)
+{
+    constexpr double rate = 48000.0;
+    PriorityProcessor lead, pad;
+    setRank (lead, 1);
+    setRank (pad, 5);
+    Player leadPlayer (lead, noise (0.3f, 7), rate, 256);
+    Player padPlayer (pad, noise (0.3f, 8), rate, 256);
+
+    std::atomic<bool> stop { false };
+    std::thread audio ([&]
+    {
+        while (! stop.load())
+            playTogether ({ &leadPlayer, &padPlayer }, 0.01);
+    });
+
+    SpectrumView view { pad };
+    view.setSize (770, 234);
+    for (int i = 0; i < 60; ++i)
+        uitest::paintComponent (view);
+
+    stop.store (true);
+    audio.join();
+    EXPECT_TRUE (view.currentStatus().text.isNotEmpty());
 }
