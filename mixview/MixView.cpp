@@ -54,7 +54,11 @@ MixView::MixView (PriorityProcessor& p)
     for (auto* c : std::initializer_list<juce::Component*> { &freqKnob, &gainKnob, &qKnob, &cutOnButton, &slopeButton,
                                                              &eqInButton, &compareAllButton, &autoArrangeButton,
                                                              &suggestButton, &applyButton, &undoButton })
+    {
+        // Controls redraw only when they change; the view itself repaints every tick.
+        c->setBufferedToImage (true);
         addAndMakeVisible (c);
+    }
 
     for (auto* b : { &cutOnButton, &slopeButton, &eqInButton, &autoArrangeButton })
         b->setColour (juce::ToggleButton::tickColourId, kGold);
