@@ -73,6 +73,9 @@ MixView::MixView (PriorityProcessor& p)
     eqInButton.setTooltip ("Switch the EQ of the track being edited in or out");
 
     compareAllButton.onClick = [this] { compareAllClicked(); };
+    suggestButton.onClick = [this] { suggestClicked(); };
+    applyButton.onClick = [this] { applyClicked(); };
+    undoButton.onClick = [this] { undoClicked(); };
     freqKnob.slider.onValueChange = [this] { freqChanged(); };
     gainKnob.slider.onValueChange = [this] { gainChanged(); };
     qKnob.slider.onValueChange = [this] { qChanged(); };

@@ -88,6 +88,9 @@ public:
     void slopeClicked();
     void eqInClicked();
     void compareAllClicked();
+    void suggestClicked();
+    void applyClicked();
+    void undoClicked();
 
     PriorityProcessor& proc;
     int editSlot = -1;
