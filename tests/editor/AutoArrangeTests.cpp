@@ -68,6 +68,22 @@ protected:
     juce::Component target, otherTarget;
 };
 
+class AutoArrangeThreeCopies : public AutoArrange
+{
+protected:
+    // A lead vocal at the default rank 4, a bass and a pad at the ranks given.
+    void open (int bassRank, int padRank)
+    {
+        vocal = copyNamed ("Lead Vox");
+        bass = copyNamed ("Bass");
+        pad = copyNamed ("Pad");
+        setRankParameter (*bass, bassRank);
+        setRankParameter (*pad, padRank);
+    }
+
+    std::unique_ptr<PriorityProcessor> vocal, bass, pad;
+};
+
 TEST_F (AutoArrange, ProposesForEveryCopyByRankThenCaseSensitiveName)
 {
     auto bassLower = copyNamed ("bass");
@@ -167,13 +183,9 @@ TEST_F (AutoArrange, NoProposalsLeaveApplyDisabled)
     EXPECT_FALSE (apply->enabled);
 }
 
-TEST_F (AutoArrange, ApplyInOneWindowUndoInAnother)
+TEST_F (AutoArrangeThreeCopies, ApplyInOneWindowUndoInAnother)
 {
-    auto vocal = copyNamed ("Lead Vox");
-    auto bass = copyNamed ("Bass");
-    auto pad = copyNamed ("Pad");
-    setRankParameter (*bass, 2);
-    setRankParameter (*pad, 6);
+    open (2, 6);
 
     qlui::arrangeMenuResult (*vocal, qlui::arrangeProposals (*vocal), &target, 1);
 
@@ -208,13 +220,9 @@ TEST_F (AutoArrange, ApplySendsTheCapturedProposalsOnly)
     EXPECT_EQ (rankParameter (*late), 4);
 }
 
-TEST_F (AutoArrange, UndoSkipsSlotsGivenUpSinceAndAddressesTheirNewOwners)
+TEST_F (AutoArrangeThreeCopies, UndoSkipsSlotsGivenUpSinceAndAddressesTheirNewOwners)
 {
-    auto vocal = copyNamed ("Lead Vox");
-    auto bass = copyNamed ("Bass");
-    auto pad = copyNamed ("Pad");
-    setRankParameter (*bass, 7);
-    setRankParameter (*pad, 8);
+    open (7, 8);
     const auto bassSlot = bass->getSlotIndex();
     const auto padSlot = pad->getSlotIndex();
 
