@@ -275,7 +275,7 @@ void SpectrumView::smooth()
 
 void SpectrumView::paint (juce::Graphics& g)
 {
-    ui::paintLedWindow (g, getLocalBounds().toFloat());
+    window.paint (g, getLocalBounds());
 
     auto area = getLocalBounds().reduced (16, 12);
     const auto strip = area.removeFromTop (16).toFloat();

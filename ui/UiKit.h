@@ -5,6 +5,7 @@
 #include "ui/ArtBlit.h"
 #include "ui/Fonts.h"
 #include "ui/Knob.h"
+#include "ui/LedWindowImage.h"
 #include "ui/LevelMeter.h"
 #include "ui/Palette.h"
 #include "ui/Panels.h"
