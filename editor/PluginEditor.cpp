@@ -1,5 +1,7 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/AutoArrange.h"
+
 namespace
 {
 const juce::Colour kAccent { 0xffffc857 };
@@ -460,7 +462,10 @@ void PriorityEditor::compareAllClicked()
     proc.getNetwork().allDry.exchange (compareAllButton.getToggleState() ? 1 : 0);
 }
 
-void PriorityEditor::autoArrangeClicked() {}
+void PriorityEditor::autoArrangeClicked()
+{
+    qlui::autoArrange (proc, &autoArrangeButton);
+}
 
 void PriorityEditor::roomButtonClicked()
 {
