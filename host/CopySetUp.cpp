@@ -44,6 +44,15 @@ void loadPreset (juce::AudioPluginInstance& copy, const TrackSpec& track)
     copy.setCurrentProgram (index);
 }
 
+// A VST3 channel name holds 127 UTF-16 units, and JUCE 7's VST3 host writes
+// a longer one past the plug-in's buffer; a DAW shortens it too.
+juce::String nameThatFits (juce::String name)
+{
+    while (juce::CharPointer_UTF16::getBytesRequiredFor (name.getCharPointer()) > 127 * 2)
+        name = name.dropLastCharacters (1);
+    return name;
+}
+
 bool sameNumber (double a, double b)
 {
     return std::abs (a - b) <= 1.0e-4 * juce::jmax (1.0, std::abs (b));
@@ -122,7 +131,7 @@ void setUpCopy (juce::AudioPluginInstance& copy, const TrackSpec& track, const j
         tryLayout (copy, 2, 2);
 
     juce::AudioProcessor::TrackProperties properties;
-    properties.name = track.name;   // a String in JUCE 7, an optional in JUCE 8
+    properties.name = nameThatFits (track.name);   // a String in JUCE 7, an optional in JUCE 8
     copy.updateTrackProperties (properties);
 
     // A hosted VST3 copy takes a program change only with a processing call,

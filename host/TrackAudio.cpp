@@ -17,7 +17,14 @@ bool isReadableDepth (const juce::AudioFormatReader& reader)
     return reader.usesFloatingPointData ? bits == 32 : (bits == 8 || bits == 16 || bits == 24 || bits == 32);
 }
 
-// "WAV and AIFF files only, not FLAC, Ogg Vorbis or MP3".
+juce::String listed (const juce::StringArray& names, const char* lastJoin)
+{
+    if (names.size() < 2)
+        return names.joinIntoString ({});
+    return names.joinIntoString (", ", 0, names.size() - 1) + " " + lastJoin + " " + names[names.size() - 1];
+}
+
+// "WAV and AIFF files only, not FLAC, Ogg or MP3".
 juce::String formatsRead (juce::AudioFormatManager& formats)
 {
     juce::StringArray read, notRead;
@@ -26,8 +33,8 @@ juce::String formatsRead (juce::AudioFormatManager& formats)
     for (auto name : { "FLAC", "Ogg", "MP3" })
         if (! read.contains (name))
             notRead.add (name);
-    auto text = read.joinIntoString (", ") + " files only";
-    return notRead.isEmpty() ? text : text + ", not " + notRead.joinIntoString (", ");
+    const auto text = listed (read, "and") + " files only";
+    return notRead.isEmpty() ? text : text + ", not " + listed (notRead, "or");
 }
 } // namespace
 
@@ -56,7 +63,7 @@ std::vector<TrackAudio> readTrackAudio (const std::vector<TrackSpec>& tracks, co
         if (reader->numChannels < 1 || reader->numChannels > 2)
             throw HostError (what + "needs a mono or stereo file, " + file + " has " + juce::String (reader->numChannels) + " channels");
         if (! (reader->sampleRate >= kLowestRate && reader->sampleRate <= kHighestRate))
-            throw HostError (what + "audio file " + file + " is at " + juce::String (reader->sampleRate, 0) + " Hz; the plug-in runs at "
+            throw HostError (what + "audio file " + file + " is at " + juce::String ((juce::int64) reader->sampleRate) + " Hz; the plug-in runs at "
                              + juce::String ((int) kLowestRate) + " to " + juce::String ((int) kHighestRate) + " Hz");
         if (reader->lengthInSamples <= 0 || ! fitsInWav (reader->lengthInSamples, 2)
             || reader->lengthInSamples > std::numeric_limits<int>::max())
