@@ -119,7 +119,7 @@ juce::MemoryBlock readStateFile (const TrackSpec& track, PluginState::Wrapper fo
     if (state.wrapper != format)
         throw HostError (what + " was saved through the " + wrapperName (state.wrapper) + " build; this run loads the "
                          + wrapperName (format) + " build");
-    return saved;
+    return format == PluginState::Wrapper::vst3 ? state.asVst3State() : saved;
 }
 
 void setUpCopy (juce::AudioPluginInstance& copy, const TrackSpec& track, const juce::MemoryBlock& savedState,

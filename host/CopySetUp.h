@@ -8,8 +8,9 @@
 namespace host
 {
 // Reads a track's state file, a copy's state saved by an earlier render
-// through the same format; empty when the track names none. Throws HostError
-// for a file that holds no state of this plug-in.
+// through the same format, and returns what the copy is to be given; empty
+// when the track names none. Throws HostError for a file that holds no
+// state of this plug-in.
 juce::MemoryBlock readStateFile (const TrackSpec& track, PluginState::Wrapper format);
 
 // Sets a fresh copy up for one track the way a DAW restores a project: bus

@@ -276,6 +276,9 @@ int run (const host::Options& options)
               << "Tracks, mix.wav, states and report.json: " << session.outputFolder.getFullPathName() << "\n"
               << "Picture of the give-way: " << session.outputFolder.getChildFile ("give-way.png").getFullPathName()
               << std::endl;
+    if (session.audioThreads > 1)
+        std::cout << "On " << session.audioThreads << " audio threads each copy reads the others' registry slots while they are\n"
+                     "being written, so this render varies from run to run; on one (the default) it repeats bit for bit.\n";
     return 0;
 }
 } // namespace

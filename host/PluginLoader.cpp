@@ -29,7 +29,8 @@ juce::FileSearchPath lv2SearchPath (juce::AudioPluginFormat& format, const juce:
     for (auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("LV2_PATH", {}), ":", ""))
         if (folder.isNotEmpty())
             paths.addIfNotAlreadyThere (juce::File::getCurrentWorkingDirectory().getChildFile (folder));
-    paths.addIfNotAlreadyThere (juce::File (QUILLET_BUILT_LV2).getParentDirectory());
+    if (juce::String (QUILLET_BUILT_LV2).isNotEmpty())
+        paths.addIfNotAlreadyThere (juce::File (QUILLET_BUILT_LV2).getParentDirectory());
     if (bundle != juce::File())
         paths.addIfNotAlreadyThere (bundle.getParentDirectory());
     return paths;

@@ -65,6 +65,17 @@ std::unique_ptr<juce::XmlElement> xmlOfBlock (const void* data, size_t size)
     return juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
 }
 
+juce::MemoryBlock blockOf (const juce::XmlElement& xml)
+{
+    const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine());
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out << text;
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
 // JUCE's own base64 form, "length.characters"; the length is checked first,
 // since the decoder allocates whatever it says.
 std::optional<juce::MemoryBlock> fromJuceBase64 (const juce::String& text)
@@ -132,6 +143,14 @@ int PluginState::rank() const
 juce::String PluginState::uid() const
 {
     return xml != nullptr ? xml->getStringAttribute ("uid") : juce::String();
+}
+
+juce::MemoryBlock PluginState::asVst3State() const
+{
+    juce::XmlElement wrapper ("VST3PluginState");
+    if (xml != nullptr)
+        wrapper.createNewChildElement ("IComponent")->addTextElement (blockOf (*xml).toBase64Encoding());
+    return blockOf (wrapper);
 }
 
 PluginState readPluginState (const juce::MemoryBlock& hostedState)

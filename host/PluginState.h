@@ -22,6 +22,10 @@ struct PluginState
     std::optional<double> plainValue (const juce::String& id) const;
     int rank() const;   // 1..8; 0 when the state holds none
     juce::String uid() const;
+
+    // A VST3 host's document holding only this state, written afresh, so a
+    // copy is given what was screened and nothing else of the file.
+    juce::MemoryBlock asVst3State() const;
 };
 
 PluginState readPluginState (const juce::MemoryBlock& hostedState);

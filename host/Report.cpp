@@ -61,6 +61,7 @@ juce::String reportJson (const RenderReport& report)
     root->setProperty ("blockSize", report.blockSize);
     root->setProperty ("varyBlockSize", report.varyBlockSize);
     root->setProperty ("audioThreads", report.audioThreads);
+    root->setProperty ("repeatable", report.audioThreads == 1);
     juce::Array<juce::var> alone;
     for (auto& name : report.runsAlone)
         alone.add (name);
