@@ -10,42 +10,60 @@ namespace host
 {
 namespace
 {
-// What a render writes: tracks/*.wav, states/*.state and three files.
-bool isOwnOutput (const juce::File& entry)
+const juce::StringArray kOwnEntries { "tracks", "states", "mix.wav", "report.json", "give-way.png" };
+
+// An entry of the render's that holds only what a render writes there.
+bool holdsOnlyOwnFiles (const juce::File& entry)
 {
     const auto name = entry.getFileName();
-    if (entry.isDirectory() && (name == "tracks" || name == "states"))
+    if (name == "tracks" || name == "states")
     {
+        if (! entry.isDirectory())
+            return false;
         for (auto& child : entry.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
             if (child.isDirectory() || ! child.hasFileExtension (name == "tracks" ? "wav" : "state"))
                 return false;
         return true;
     }
-    return entry.existsAsFile() && (name == "mix.wav" || name == "report.json" || name == "give-way.png");
+    return entry.existsAsFile();
 }
 
 bool renames (const juce::File& from, const juce::File& to)
 {
     return std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
 }
+
+// Moves each of the render's entries that `from` holds into `to`, noting
+// where it went; false at the first that does not move.
+bool moveOwnEntries (const juce::File& from, const juce::File& to, juce::Array<juce::File>& moved)
+{
+    for (auto& name : kOwnEntries)
+        if (from.getChildFile (name).exists())
+        {
+            if (! renames (from.getChildFile (name), to.getChildFile (name)))
+                return false;
+            moved.add (to.getChildFile (name));
+        }
+    return true;
+}
 } // namespace
 
 void OutputFiles::checkFolder (const juce::File& folder, bool overwrite, const juce::Array<juce::File>& inputs)
 {
     const auto where = "output folder " + folder.getFullPathName();
-    for (auto& input : inputs)
-        if (input == folder || input.isAChildOf (folder))
-            throw HostError (where + " holds an input of this run (" + input.getFullPathName() + "); choose another one");
-    if (folder == juce::File::getSpecialLocation (juce::File::userHomeDirectory) || folder.getParentDirectory() == folder)
-        throw HostError (where + " is not a folder a render may replace; choose another one");
     if (folder.existsAsFile())
         throw HostError (where + " is a file");
-    if (overwrite || ! folder.isDirectory())
-        return;
-    for (auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
-        if (! isOwnOutput (entry))
-            throw HostError (where + " holds " + entry.getFileName() + ", which this host did not write; "
-                             "use another folder or --overwrite to replace it all");
+    for (auto& name : kOwnEntries)
+    {
+        const auto entry = folder.getChildFile (name);
+        for (auto& input : inputs)
+            if (input == entry || input.isAChildOf (entry))
+                throw HostError (where + " holds an input of this run where the render writes (" + input.getFullPathName()
+                                 + "); choose another one");
+        if (! overwrite && entry.exists() && ! holdsOnlyOwnFiles (entry))
+            throw HostError (where + " holds " + name + (entry.isDirectory() && ! name.containsChar ('.') ? " with files" : juce::String())
+                             + " this host did not write; use another folder or --overwrite to replace it");
+    }
 }
 
 OutputFiles::OutputFiles (juce::File folderToWrite) : folder (std::move (folderToWrite))
@@ -115,16 +133,30 @@ void OutputFiles::writePng (const juce::String& relativePath, const juce::Image&
 
 void OutputFiles::commit()
 {
-    const bool hadFolder = folder.exists();
-    if (hadFolder && ! renames (folder, previous))
-        throw HostError ("cannot move the previous " + folder.getFullPathName() + " aside; nothing was changed");
-    if (! renames (staging, folder))
+    if (! folder.isDirectory())
     {
-        if (hadFolder)
-            renames (previous, folder);
-        throw HostError ("cannot move the new outputs into " + folder.getFullPathName() + "; nothing was changed");
+        if (! renames (staging, folder))
+            throw HostError ("cannot move the new outputs into " + folder.getFullPathName() + "; nothing was changed");
+        committed = true;
+        return;
+    }
+
+    // The previous render's entries go aside, the new ones in; after a
+    // failed move everything goes back where it was.
+    if (! previous.createDirectory())
+        throw HostError ("cannot create " + previous.getFullPathName() + "; nothing was changed");
+    juce::Array<juce::File> setAside, movedIn;
+    if (! moveOwnEntries (folder, previous, setAside) || ! moveOwnEntries (staging, folder, movedIn))
+    {
+        for (auto& entry : movedIn)
+            renames (entry, staging.getChildFile (entry.getFileName()));
+        for (auto& entry : setAside)
+            renames (entry, folder.getChildFile (entry.getFileName()));
+        previous.deleteFile();
+        throw HostError ("cannot replace the previous outputs in " + folder.getFullPathName() + "; nothing was changed");
     }
     committed = true;
     previous.deleteRecursively();
+    staging.deleteRecursively();
 }
 } // namespace host

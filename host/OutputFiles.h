@@ -5,15 +5,20 @@
 
 namespace host
 {
-// The output folder is replaced as a whole. Every output is written into a
-// staging folder beside it; commit() swaps that in for the old folder with
-// two renames, so a finished render leaves exactly its own files and a
-// failed or interrupted one leaves the folder as it was.
+// What a render writes into the output folder (tracks/, states/, mix.wav,
+// report.json, give-way.png) is replaced as a whole; files of other kinds
+// beside them (pictures another tool adds, say) are left alone. Every
+// output is written into a staging folder beside the output folder first;
+// commit() then moves the previous render's entries aside and the new ones
+// in, putting the old ones back if a move fails. So a finished render leaves
+// exactly its own files, and a failed or interrupted one leaves the folder
+// as it was.
 class OutputFiles
 {
 public:
-    // Before any work: throws HostError when the folder holds an input of
-    // the run, or anything this host does not write (unless `overwrite`).
+    // Before any work: throws HostError when an input of the run lies where
+    // the render writes, or, unless `overwrite`, when one of the render's
+    // entries holds something this host did not write.
     static void checkFolder (const juce::File& folder, bool overwrite, const juce::Array<juce::File>& inputs);
 
     explicit OutputFiles (juce::File folder);

@@ -49,7 +49,7 @@ const BadInput kCases[] = {
     { "track name on two lines", R"({"tracks":[{"name":"A\nB","file":"good.wav"}]})", "must be one line of text" },
     { "unknown session key", R"({"blocksize":64,"tracks":[{"name":"A","file":"good.wav"}]})", "unknown key \"blocksize\"" },
     { "no tracks", R"({"tracks":[]})", "\"tracks\" must be a non-empty array" },
-    { "output folder holding the inputs", R"({"output":".","tracks":[{"name":"A","file":"good.wav"}]})", "holds an input of this run" },
+    { "input where the render writes", R"({"output":".","tracks":[{"name":"A","file":"tracks/stem.wav"}]})", "holds an input of this run where the render writes" },
 
     // The plug-in and its values
     { "unknown preset", oneTrack (R"(,"preset":"Drums: Cowbell")"),
@@ -91,6 +91,8 @@ protected:
     {
         auto quiet = makeSignal (1, 0.2, [] (double) { return 0.0f; });
         writeWav (file ("good.wav"), quiet);
+        file ("tracks").createDirectory();
+        writeWav (file ("tracks/stem.wav"), quiet);
         writeWav (file ("other-rate.wav"), quiet, 44100.0);
         file ("not-audio.wav").replaceWithText ("just text");
         writePcmWav (file ("twelve-bit.wav"), 48000, 12, 1, 4800);

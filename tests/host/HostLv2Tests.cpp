@@ -24,7 +24,7 @@ protected:
     HostResult render (const juce::String& plugin, const juce::NamedValueSet& settings)
     {
         auto file = writeSession (scratch.folder, sessionJson ("out", { trackJson ("Alone", "in.wav", settings) }));
-        return runHost ({ file.getFullPathName(), "--quiet", "--plugin", plugin, "--overwrite" });
+        return runHost ({ file.getFullPathName(), "--quiet", "--plugin", plugin });
     }
 
     int reportedRank() const

@@ -61,23 +61,34 @@ TEST_F (OutputFolder, ARenderIntoAUsedFolderLeavesExactlyItsOwnFiles)
     EXPECT_TRUE (scratch.folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".*").isEmpty()) << "no staging left behind";
 }
 
-TEST_F (OutputFolder, AFolderHoldingFilesThisHostDidNotWriteIsRefusedUnlessOverwritten)
+TEST_F (OutputFolder, FilesBesideTheRendersOwnAreLeftAlone)
 {
-    out().createDirectory();
-    out().getChildFile ("notes.txt").replaceWithText ("mine");
+    ASSERT_EQ (render (3).exitCode, 0);
+    out().getChildFile ("window.png").replaceWithText ("another tool's picture");
+    auto result = render (1);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    EXPECT_EQ (namesIn ("out"), juce::StringArray ({ "give-way.png", "mix.wav", "report.json", "states/01 Track 1.state",
+                                                     "tracks/01 Track 1.wav", "window.png" }));
+    EXPECT_EQ (out().getChildFile ("window.png").loadFileAsString(), "another tool's picture");
+}
+
+TEST_F (OutputFolder, ForeignFilesWhereTheRenderWritesAreRefusedUnlessOverwritten)
+{
+    out().getChildFile ("tracks").createDirectory();
+    out().getChildFile ("tracks/notes.txt").replaceWithText ("mine");
     ASSERT_EQ (render (1).exitCode, 1);
     const auto before = snapshotOf (scratch.folder);
 
     auto refused = render (1);
     EXPECT_EQ (refused.exitCode, 1);
-    EXPECT_TRUE (refused.output.trim().contains ("holds notes.txt, which this host did not write")) << refused.output;
+    EXPECT_TRUE (refused.output.trim().contains ("holds tracks with files this host did not write")) << refused.output;
     EXPECT_FALSE (refused.output.trim().containsChar ('\n')) << refused.output;
     EXPECT_EQ (snapshotOf (scratch.folder), before);
 
     auto replaced = render (1, { "--overwrite" });
     ASSERT_EQ (replaced.exitCode, 0) << replaced.output;
-    EXPECT_FALSE (out().getChildFile ("notes.txt").exists());
-    EXPECT_TRUE (out().getChildFile ("mix.wav").existsAsFile());
+    EXPECT_EQ (namesIn ("out/tracks"), juce::StringArray ({ "01 Track 1.wav" }));
 }
 
 TEST_F (OutputFolder, AnInterruptedRenderLeavesTheFolderAsItWas)
