@@ -23,17 +23,32 @@ juce::String uriInBundle (const juce::File& bundle)
     return {};
 }
 
-juce::FileSearchPath lv2SearchPath (juce::AudioPluginFormat& format, const juce::File& bundle)
+// The folders beyond the LV2 format's own (~/.lv2 and the system's), which
+// it reads when it starts: those in LV2_PATH, the folder of the bundle built
+// here and that of the bundle asked for. Reading a folder twice makes the
+// loader warn about every plug-in in it.
+juce::FileSearchPath extraLv2Folders (juce::AudioPluginFormat& format, const juce::File& bundle)
 {
-    juce::FileSearchPath paths (format.getDefaultLocationsToSearch());
+    juce::Array<juce::File> folders;
     for (auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("LV2_PATH", {}), ":", ""))
         if (folder.isNotEmpty())
-            paths.addIfNotAlreadyThere (juce::File::getCurrentWorkingDirectory().getChildFile (folder));
+            folders.add (juce::File::getCurrentWorkingDirectory().getChildFile (folder));
     if (juce::String (QUILLET_BUILT_LV2).isNotEmpty())
-        paths.addIfNotAlreadyThere (juce::File (QUILLET_BUILT_LV2).getParentDirectory());
+        folders.add (juce::File (QUILLET_BUILT_LV2).getParentDirectory());
     if (bundle != juce::File())
-        paths.addIfNotAlreadyThere (bundle.getParentDirectory());
-    return paths;
+        folders.add (bundle.getParentDirectory());
+
+    const juce::FileSearchPath own (format.getDefaultLocationsToSearch());
+    juce::FileSearchPath extra;
+    for (auto& folder : folders)
+    {
+        bool known = false;
+        for (int i = 0; i < own.getNumPaths(); ++i)
+            known = known || own[i] == folder;
+        if (! known)
+            extra.addIfNotAlreadyThere (folder);
+    }
+    return extra;
 }
 } // namespace
 
@@ -70,8 +85,12 @@ PluginLoader::PluginLoader (const juce::String& plugin) : lv2 (isLv2Plugin (plug
             if (identifier.isEmpty())
                 throw HostError ("no LV2 plug-in declared in " + bundle.getChildFile ("manifest.ttl").getFullPathName());
         }
-        lv2Paths = lv2SearchPath (*format, bundle);
-        format->searchPathsForPlugins (lv2Paths, false, false);
+        const auto extra = extraLv2Folders (*format, bundle);
+        if (extra.getNumPaths() > 0)
+            format->searchPathsForPlugins (extra, false, false);
+        lv2Paths = format->getDefaultLocationsToSearch();
+        for (int i = 0; i < extra.getNumPaths(); ++i)
+            lv2Paths.add (extra[i]);
     }
 
     juce::OwnedArray<juce::PluginDescription> found;
