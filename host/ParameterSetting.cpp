@@ -2,6 +2,7 @@
 
 #include "HostError.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -10,6 +11,7 @@ namespace host
 namespace
 {
 constexpr int kMostChoices = 64;
+constexpr int kLongestValueText = 64;   // a value's text is a few words; longer ones are not read at all
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& copy, const juce::String& id)
 {
@@ -126,6 +128,8 @@ std::vector<double> numbersIn (const std::string& text)
 // plug-in's own text for a value.
 std::optional<double> numberFromText (juce::AudioProcessorParameter& parameter, const juce::String& written)
 {
+    if (written.length() > kLongestValueText)
+        return std::nullopt;
     const auto text = squeezed (written);
     const auto bytes = text.toStdString();
     const auto unit = squeezed (parameter.getLabel());
