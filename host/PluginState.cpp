@@ -67,13 +67,7 @@ std::unique_ptr<juce::XmlElement> xmlOfBlock (const void* data, size_t size)
 
 juce::MemoryBlock blockOf (const juce::XmlElement& xml)
 {
-    const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine());
-    juce::MemoryOutputStream out;
-    out.write ("VC2!", 4);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out << text;
-    out.writeByte (0);
-    return out.getMemoryBlock();
+    return stateBlockOf (xml.toString (juce::XmlElement::TextFormat().singleLine()));
 }
 
 // JUCE's own base64 form, "length.characters"; the length is checked first,
@@ -143,6 +137,16 @@ int PluginState::rank() const
 juce::String PluginState::uid() const
 {
     return xml != nullptr ? xml->getStringAttribute ("uid") : juce::String();
+}
+
+juce::MemoryBlock stateBlockOf (const juce::String& xmlText)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int) xmlText.getNumBytesAsUTF8());
+    out << xmlText;
+    out.writeByte (0);
+    return out.getMemoryBlock();
 }
 
 juce::MemoryBlock PluginState::asVst3State() const

@@ -30,5 +30,8 @@ struct PluginState
 
 PluginState readPluginState (const juce::MemoryBlock& hostedState);
 
+// JUCE's block for XML state: "VC2!", the text's length, the text, a zero byte.
+juce::MemoryBlock stateBlockOf (const juce::String& xmlText);
+
 juce::String wrapperName (PluginState::Wrapper wrapper);
 } // namespace host

@@ -1,6 +1,7 @@
 // Bad input: one line naming the problem, a non-zero exit, nothing written.
 
 #include "HostRun.h"
+#include "host/PluginState.h"
 
 #include <gtest/gtest.h>
 
@@ -73,17 +74,6 @@ const BadInput kCases[] = {
     { "unknown LV2 URI", oneTrack (""), "LV2 plug-in urn:nothing:here not found; looked in", "urn:nothing:here" },
 };
 
-// A VST3 host's state block holding the given XML.
-juce::MemoryBlock stateBlock (const juce::String& xml)
-{
-    juce::MemoryOutputStream out;
-    out.write ("VC2!", 4);
-    out.writeInt ((int) xml.getNumBytesAsUTF8());
-    out << xml;
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
 class HostBadInput : public ::testing::TestWithParam<BadInput>
 {
 protected:
@@ -99,10 +89,10 @@ protected:
         writePcmWav (file ("one-hertz.wav"), 1, 16, 1, 4800);
         writePcmWav (file ("two-gigahertz.wav"), 2000000000u, 16, 1, 4800);
         file ("garbage.state").replaceWithText ("just text");
-        const auto nested = stateBlock ("<?xml version=\"1.0\"?> " + juce::String::repeatedString ("<a>", 100000)
+        const auto nested = host::stateBlockOf ("<?xml version=\"1.0\"?> " + juce::String::repeatedString ("<a>", 100000)
                                         + juce::String::repeatedString ("</a>", 100000));
         file ("nested.state").replaceWithData (nested.getData(), nested.getSize());
-        const auto instruction = stateBlock ("<?xml version=\"1.0\"?> <?work x?><VST3PluginState/>");
+        const auto instruction = host::stateBlockOf ("<?xml version=\"1.0\"?> <?work x?><VST3PluginState/>");
         file ("instruction.state").replaceWithData (instruction.getData(), instruction.getSize());
     }
 
