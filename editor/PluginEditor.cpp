@@ -227,21 +227,9 @@ void PriorityEditor::paintPanels (juce::Graphics& g, bool withSections) const
 
 void PriorityEditor::paint (juce::Graphics& g)
 {
-    // The rack, the header and the panels never move: they are drawn once
-    // per mode and scale into an image, and the image is what every paint shows.
+    // The rack, the header and the panels never move: drawn once per mode.
     const auto mainPage = mixView == nullptr || ! mixView->isVisible();
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (panelsImage.isNull() || panelsImageScale != scale || panelsImageMainPage != mainPage)
-    {
-        panelsImage = juce::Image (juce::Image::RGB, juce::roundToInt ((float) getWidth() * scale),
-                                   juce::roundToInt ((float) getHeight() * scale), false);
-        juce::Graphics cache (panelsImage);
-        cache.addTransform (juce::AffineTransform::scale (scale));
-        paintPanels (cache, mainPage);
-        panelsImageScale = scale;
-        panelsImageMainPage = mainPage;
-    }
-    g.drawImageTransformed (panelsImage, juce::AffineTransform::scale (1.0f / scale));
+    panelsCache.draw (g, getLocalBounds(), mainPage ? 1 : 0, [this, mainPage] (juce::Graphics& cache) { paintPanels (cache, mainPage); });
 
     if (! mainPage)
         return;
