@@ -22,4 +22,4 @@ cmake --build "$dir" --target quillet_tests --parallel 3
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan-juce.supp ${TSAN_OPTIONS:-}"
 export ASAN_OPTIONS="halt_on_error=1 detect_leaks=1 ${ASAN_OPTIONS:-}"
 QUILLET_STRESS_SECONDS="${2:-60}" "$dir/tests/quillet_tests" \
-    --gtest_filter="${3:-HostThreads.*:Registry.*:Sync.*:SavedState.*:StateXml.*}"
+    --gtest_filter="${3:-HostThreads.*:Registry.*:Sync.*:SavedState.*:StateXml.*:EditorLifetime.*}"
