@@ -181,6 +181,6 @@ TEST (Sync, AQuietTickTakesNothingButTheStateLock)
         const testing_support::ForbidBlockingCalls guard;
         EXPECT_EQ (p.bank.current(), 3);
         EXPECT_EQ (guard.allocations(), 0);
-        EXPECT_EQ (guard.locks(), 0);
+        EXPECT_EQ (guard.locks(), 1);
     }
 }
