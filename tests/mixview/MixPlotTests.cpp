@@ -258,6 +258,7 @@ TEST_F (PlotTest, UntickedTracksKeepTheirSpectrumWhereItWas)
     EXPECT_EQ (view->display[c.getSlotIndex()][5], 0.0f);
 
     view->ticked.set (c.getSlotIndex(), true);
+    setPlaying (c, -30.0f);
     (void) paint();
     EXPECT_NEAR (view->display[c.getSlotIndex()][5], -9.0f, 1.0e-4f) << "falls from the top";
 }
