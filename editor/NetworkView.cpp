@@ -78,7 +78,7 @@ void NetworkView::paint (juce::Graphics& g)
     rows.clear();
     arrows.clear();
 
-    ui::paintLedWindow (g, getLocalBounds().toFloat());
+    windowCache.draw (g, getLocalBounds(), 0, [this] (juce::Graphics& cache) { ui::paintLedWindow (cache, getLocalBounds().toFloat()); });
 
     auto area = getLocalBounds().toFloat().reduced (12.0f, 10.0f);
     area.setSize (juce::jmax (area.getWidth(), 0.0f), juce::jmax (area.getHeight(), 0.0f));

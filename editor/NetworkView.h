@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/RowHelpers.h"
+#include "ui/PaintCache.h"
 
 #include <array>
 #include <vector>
@@ -48,6 +49,8 @@ public:
     std::array<float, ql::kNumSlots> cutSmooth {};
 
 private:
+    ui::PaintCache windowCache;
+
     struct Row
     {
         int slot = -1;

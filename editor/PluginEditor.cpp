@@ -227,21 +227,9 @@ void PriorityEditor::paintPanels (juce::Graphics& g, bool withSections) const
 
 void PriorityEditor::paint (juce::Graphics& g)
 {
-    // The rack, the header and the panels never move: they are drawn once
-    // per mode and scale into an image, and the image is what every paint shows.
+    // The rack, the header and the panels never move: drawn once per mode.
     const auto mainPage = mixView == nullptr || ! mixView->isVisible();
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (panelsImage.isNull() || panelsImageScale != scale || panelsImageMainPage != mainPage)
-    {
-        panelsImage = juce::Image (juce::Image::RGB, juce::roundToInt ((float) getWidth() * scale),
-                                   juce::roundToInt ((float) getHeight() * scale), false);
-        juce::Graphics cache (panelsImage);
-        cache.addTransform (juce::AffineTransform::scale (scale));
-        paintPanels (cache, mainPage);
-        panelsImageScale = scale;
-        panelsImageMainPage = mainPage;
-    }
-    g.drawImageTransformed (panelsImage, juce::AffineTransform::scale (1.0f / scale));
+    panelsCache.draw (g, getLocalBounds(), mainPage ? 1 : 0, [this, mainPage] (juce::Graphics& cache) { paintPanels (cache, mainPage); });
 
     if (! mainPage)
         return;
@@ -337,108 +325,6 @@ void PriorityEditor::updateStatusLines()
         statusLine2 = line2;
         repaint (statusArea);
     }
-}
-
-juce::String PriorityEditor::roomText() const
-{
-    const auto targets = proc.getTargets();
-    if (targets.isEmpty())
-        return "MAKE ROOM FOR: EVERY HIGHER PRIORITY";
-
-    const auto& net = proc.getNetwork();
-    juce::StringArray names;
-
-    for (const auto id : targets)
-    {
-        juce::String name ("(track not open)");
-
-        for (int i = 0; i < ql::kNumSlots && id != 0; ++i)
-        {
-            const auto& slot = net.slots[(size_t) i];
-            if (slot.used.load() != 0 && slot.uid.load() == id)
-            {
-                name = proc.nameOf (i);
-                break;
-            }
-        }
-
-        names.add (name);
-    }
-
-    return "MAKE ROOM FOR: " + names.joinIntoString (", ").toUpperCase();
-}
-
-juce::PopupMenu PriorityEditor::roomMenuItems (std::vector<int64_t>& ids) const
-{
-    const auto targets = proc.getTargets();
-    const auto& net = proc.getNetwork();
-
-    juce::PopupMenu menu;
-    menu.addSectionHeader ("THIS TRACK MAKES ROOM FOR");
-    menu.addItem (1, "Every track with a higher priority (normal)", true, targets.isEmpty());
-    menu.addSeparator();
-    menu.addSectionHeader ("ONLY THESE TRACKS");
-
-    for (int i = 0; i < ql::kNumSlots; ++i)
-    {
-        const auto& slot = net.slots[(size_t) i];
-        const auto id = slot.uid.load();
-        if (i == proc.getSlotIndex() || slot.used.load() == 0 || id == 0)
-            continue;
-
-        menu.addItem (100 + (int) ids.size(),
-                      proc.nameOf (i) + "   (priority " + juce::String (slot.rank.load()) + ")", true,
-                      targets.contains (id));
-        ids.push_back (id);
-    }
-
-    if (ids.empty())
-        menu.addItem (2, "(no other copies of Quillet open yet)", false, false);
-
-    return menu;
-}
-
-void PriorityEditor::roomMenu()
-{
-    std::vector<int64_t> ids;
-    auto menu = roomMenuItems (ids);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&roomButton),
-                        [editor = juce::Component::SafePointer<PriorityEditor> (this), ids] (int result)
-                        { roomMenuResult (editor, ids, result); });
-}
-
-void PriorityEditor::roomMenuResult (juce::Component::SafePointer<PriorityEditor> editor,
-                                     const std::vector<int64_t>& ids, int result)
-{
-    if (editor == nullptr || result == 0)
-        return;
-
-    auto& proc = editor->proc;
-    auto targets = proc.getTargets();
-
-    if (result == 1)
-        targets.clear();
-    else if (result >= 100 && result - 100 < (int) ids.size())
-    {
-        const auto id = ids[(size_t) (result - 100)];
-        if (targets.contains (id))
-            targets.remove (targets.indexOf (id));
-        else
-            targets.add (id);
-    }
-
-    juce::StringArray texts;
-    for (const auto id : targets)
-        texts.add (juce::String (id));
-
-    {
-        const juce::ScopedLock lock (proc.stateLock);
-        proc.apvts.state.setProperty ("targets", texts.joinIntoString (","), nullptr);
-    }
-
-    proc.timerCallback();
-    editor->roomButton.setButtonText (editor->roomText());
-    editor->repaint();
 }
 
 void PriorityEditor::mixViewClicked()

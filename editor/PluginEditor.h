@@ -70,9 +70,7 @@ private:
     bool hearsDry() const;
     void paintPanels (juce::Graphics& g, bool withSections) const;
 
-    juce::Image panelsImage;
-    float panelsImageScale = 0.0f;
-    bool panelsImageMainPage = true;
+    ui::PaintCache panelsCache { true };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PriorityEditor)
 };

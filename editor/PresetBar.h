@@ -20,6 +20,8 @@ public:
         on
     };
 
+    // bankToBrowse is its processor's own bank: loads go through that
+    // processor's program change.
     PresetBar (Bank& bankToBrowse, juce::Colour accentColour);
     ~PresetBar() override;
 

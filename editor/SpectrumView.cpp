@@ -275,16 +275,19 @@ void SpectrumView::smooth()
 
 void SpectrumView::paint (juce::Graphics& g)
 {
-    ui::paintLedWindow (g, getLocalBounds().toFloat());
-
     auto area = getLocalBounds().reduced (16, 12);
     const auto strip = area.removeFromTop (16).toFloat();
     area.removeFromTop (6);
     area.removeFromBottom (14);
     const Axes axes { area.toFloat() };
 
+    // The window and its grid only change with the size.
+    windowCache.draw (g, getLocalBounds(), 0, [this, axes] (juce::Graphics& cache) {
+        ui::paintLedWindow (cache, getLocalBounds().toFloat());
+        paintGrid (cache, axes);
+    });
+
     const auto params = proc.currentParams();
-    paintGrid (g, axes);
     paintLimits (g, axes, params.lowHz, params.highHz);
 
     smooth();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
+#include "ui/PaintCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -44,6 +45,7 @@ private:
     Bands cut {};
     float giveWayDb = 0.0f;
     bool primed = false;
+    ui::PaintCache windowCache;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumView)
 };

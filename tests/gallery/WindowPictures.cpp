@@ -11,6 +11,8 @@
 //
 //   quillet_window_pictures SESSION.json [--at SECONDS] [--window NAME]... [--mix NAME]
 //
+// --mix paints that copy's window on its MIX VIEW page with every track
+// ticked and SUGGEST pressed.
 // Each copy takes its track's preset (a program name) and parameters, read as
 // the plug-in reads its own texts; pictures land in the session's output folder.
 namespace
@@ -162,6 +164,8 @@ int main (int argc, char** argv)
         auto& [file, editor] = editors.emplace_back ("mix-view", std::make_unique<PriorityEditor> (*copyNamed (tracks, options.mixWindow)));
         editor->mixViewButton.setToggleState (true, juce::dontSendNotification);
         editor->mixViewClicked();
+        for (const auto& row : editor->mixView->rows())
+            editor->mixView->ticked.set (row.slot, true);
     }
 
     // Up to the moment, then a few more blocks with the windows ticking, so
@@ -184,6 +188,14 @@ int main (int argc, char** argv)
             editors[i].second->timerCallback();
             pictures[i] = paintWindow (*editors[i].second);
         }
+    }
+
+    // The mix view shows what SUGGEST proposes for the ticked tracks.
+    if (options.mixWindow.isNotEmpty())
+    {
+        auto& editor = *editors.back().second;
+        editor.mixView->suggestClicked();
+        pictures.back() = paintWindow (editor);
     }
 
     outFolder.createDirectory();
