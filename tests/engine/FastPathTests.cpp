@@ -7,6 +7,7 @@
 #include "processor/FastMath.h"
 #include "processor/GiveWay.h"
 #include "processor/MaskerScan.h"
+#include "processor/SectionCascade.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,62 @@ TEST (FastPath, DipPipelineMatchesDipsRunOneByOne)
                 for (int k = 0; k < ql::kNumBands; ++k)
                     for (int s = 0; s < 2; ++s)
                         ASSERT_EQ (fast.state[ch][k][s], plainState[ch][k][s]);
+        }
+    }
+}
+
+TEST (FastPath, CascadeMatchesSectionsRunOneByOne)
+{
+    std::mt19937 random (4);
+    std::uniform_real_distribution<double> unit (-1.0, 1.0);
+
+    // A stable section: poles inside the unit circle, any zeros.
+    const auto anySection = [&]
+    {
+        const auto radius = 0.5 + 0.49 * std::abs (unit (random));
+        const auto angle = 3.1 * std::abs (unit (random));
+        return ql::Biquad { unit (random), unit (random), unit (random), -2.0 * radius * std::cos (angle), radius * radius };
+    };
+
+    // The EQ's counts, and more than one group of every kernel; blocks
+    // shorter and longer than the pipeline, three in a row to carry states.
+    for (auto kernel : { ql::Kernel::fastest, ql::Kernel::fusedFourLanes, ql::Kernel::plain })
+    for (int count : { 1, 2, 5, 7, 9, 13, 30 })
+    for (int length : { 1, 3, 11, 12, 13, 64, 517 })
+    {
+        std::vector<ql::Biquad> sections;
+        for (int s = 0; s < count; ++s)
+            sections.push_back (anySection());
+
+        std::vector<double> state ((size_t) (4 * count)), plainState ((size_t) (4 * count));
+        for (size_t i = 0; i < state.size(); ++i)
+            state[i] = plainState[i] = 0.1 * unit (random);
+
+        for (int block = 0; block < 3; ++block)
+        {
+            auto left = noiseOf (length, 40u + (unsigned) (length + block));
+            auto right = noiseOf (length, 50u + (unsigned) (count + block));
+            auto plainLeft = left;
+            auto plainRight = right;
+
+            ql::runCascade ({ sections.data(), count, (double (*)[2]) state.data(), (double (*)[2]) state.data() + count,
+                              left.data(), right.data(), length }, kernel);
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto* samples = ch == 0 ? plainLeft.data() : plainRight.data();
+                for (int s = 0; s < count; ++s)
+                {
+                    auto* z = plainState.data() + 2 * (ch * count + s);
+                    for (int n = 0; n < length; ++n)
+                        samples[n] = (float) (ql::isFused (kernel) ? processFused (sections[(size_t) s], samples[n], z[0], z[1])
+                                                                   : sections[(size_t) s].process (samples[n], z[0], z[1]));
+                }
+            }
+
+            ASSERT_EQ (left, plainLeft) << count << " sections, length " << length << ", kernel " << (int) kernel;
+            ASSERT_EQ (right, plainRight) << count << " sections, length " << length << ", kernel " << (int) kernel;
+            ASSERT_EQ (state, plainState) << count << " sections, length " << length << ", kernel " << (int) kernel;
         }
     }
 }
