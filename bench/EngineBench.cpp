@@ -11,6 +11,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "processor/SectionCascade.h"
+#include "processor/MaskerScan.h"
 #include "tests/support/SetParameter.h"
 
 #include <juce_events/juce_events.h>
@@ -81,7 +82,7 @@ struct FakeMaskers
         for (auto slot : slots)
         {
             network.slots[(size_t) slot].levelDb.store (db);
-            ql::Slot::fill (network.slots[(size_t) slot].fastBandsDb, db);
+            ql::publishFastBands (network.slots[(size_t) slot], bands);
         }
     }
 

@@ -118,8 +118,9 @@ void PriorityProcessor::publishLevels (const ql::BandPair& powers, const ql::Ban
 
     const auto rounded = ql::toFloats (levels);
 
-    for (size_t k = 0; k < bands; ++k)
-        ql::publish (slot.fastBandsDb[k], rounded[k]);
+    std::array<float, ql::kNumBands> bandsDb;
+    std::copy (rounded.begin(), rounded.begin() + bands, bandsDb.begin());
+    ql::publishFastBands (slot, bandsDb);
 
     if (level > -60.0)
     {

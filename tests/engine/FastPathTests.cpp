@@ -347,15 +347,18 @@ TEST (FastPath, MaskerScanMatchesTheRulesSlotBySlot)
             slot.uid.store (10 + i % 5);
             slot.lastActiveMs.store (now - (half (random) ? 10.0 : 299.0 + (double) (i % 3)));
             slot.levelDb.store (level (random));
-            for (auto& band : slot.fastBandsDb)
-                band.store (round % 5 == 0 ? 205.0f * (half (random) ? 1.0f : -1.0f) : 2.0f * level (random));
+            std::array<float, ql::kNumBands> bands;
+            for (auto& band : bands)
+                band = round % 5 == 0 ? 205.0f * (half (random) ? 1.0f : -1.0f) : 2.0f * level (random);
+            if (i == 3)
+                bands[4] = std::numeric_limits<float>::quiet_NaN();
+            ql::publishFastBands (slot, bands, wide);
         }
-        network->slots[3].fastBandsDb[4].store (std::numeric_limits<float>::quiet_NaN());
 
         const ql::GiveWayRule rule { 1 + round % 8, targets, round % 3 == 0 ? 3 : 0 };
         const auto ownSlot = round % 4 == 0 ? 0 : 17;
 
-        // The rules one slot at a time, each band with the scalar conversion.
+        // The rules one slot at a time, each published level with the scalar conversion.
         ql::BandValues power {};
         int count = 0;
         for (int i = 0; i < ql::kNumSlots; ++i)
@@ -374,7 +377,7 @@ TEST (FastPath, MaskerScanMatchesTheRulesSlotBySlot)
             ++count;
         }
 
-        const auto maskers = ql::scanMaskers (*network, ownSlot, now, rule, wide);
+        const auto maskers = ql::scanMaskers (*network, ownSlot, now, rule);
         ASSERT_EQ (maskers.count, count) << "round " << round;
         for (size_t k = 0; k < power.size(); ++k)
             ASSERT_EQ (maskers.power[k], power[k]) << "round " << round << ", band " << k << (wide ? ", wide" : "");
