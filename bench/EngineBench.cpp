@@ -148,11 +148,15 @@ Result run (const Scene& scene, const juce::AudioBuffer<float>& noise, int round
     juce::SharedResourcePointer<ql::Network> network;
     FakeMaskers maskers (*network, scene.maskers);
 
-    // Between -61 and -53 dB a masker weighs 0.1 to 0.9 at full sensitivity,
-    // so every target, and every cut after it, keeps moving. More maskers
-    // sum to more power, so the sensitivity is lowered to match.
-    const auto maskerDb = [&] (int b) { return scene.moving ? -57.0f + 4.0f * std::sin ((float) b * 0.17f) : -40.0f; };
-    const auto sensitivity = 100.0f * (1.0f - std::log10 ((float) juce::jmax (1, scene.maskers)) / 3.6f);
+    // Steady: the maskers sum to -50 dB in every band, which weighs fully at
+    // full sensitivity and lies below the timed copies' own bands, so their
+    // cuts settle and stay. Moving: between -61 and -53 dB a masker weighs
+    // 0.1 to 0.9 at full sensitivity, so every target, and every cut after
+    // it, keeps moving; more maskers sum to more power, so the sensitivity is
+    // lowered to match.
+    const auto maskersDb = 10.0f * std::log10 ((float) juce::jmax (1, scene.maskers));
+    const auto maskerDb = [&] (int b) { return scene.moving ? -57.0f + 4.0f * std::sin ((float) b * 0.17f) : -50.0f - maskersDb; };
+    const auto sensitivity = scene.moving ? 100.0f * (1.0f - maskersDb / 36.0f) : 100.0f;
 
     // Without maskers the copies are a session: eight ranks of eight, each
     // giving way to the copies ranked above it, the top rank making room for
@@ -276,13 +280,23 @@ int main (int argc, char** argv)
             words.emplace_back (argv[i]);
     }
 
-    // A second of noise, so that even the 40 Hz band hears something.
+    // A second of noise, tilted toward the lows like most music (white,
+    // plus a copy low-passed at 100 Hz and 20 dB up), so that even the
+    // 40 Hz band stays well above the steady maskers.
     juce::AudioBuffer<float> noise (2, (int) kRate);
     std::mt19937 random (7);
     std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
+    const auto lowPass = 1.0 - std::exp (-2.0 * M_PI * 100.0 / kRate);
     for (int ch = 0; ch < 2; ++ch)
+    {
+        double low = 0.0;
         for (int i = 0; i < noise.getNumSamples(); ++i)
-            noise.setSample (ch, i, uniform (random));
+        {
+            const auto white = uniform (random);
+            low += (white - low) * lowPass;
+            noise.setSample (ch, i, white + 10.0f * (float) low);
+        }
+    }
 
     const auto blockSeconds = kBlock / kRate;
 

@@ -79,7 +79,11 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
     designDips (params.style, q, piece);
 
     if (hasSlot)
-        ql::publish (network->slots[(size_t) slotIndex].cutDb, (float) e.dipResponse.peakCutDb (e.dips.applied, e.duckDb));
+    {
+        const auto peakCutDb = e.peakCutDb.get ({ e.dips.applied, e.duckDb, q },
+                                                [&] { return e.dipResponse.peakCutDb (e.dips.applied, e.duckDb); });
+        ql::publish (network->slots[(size_t) slotIndex].cutDb, (float) peakCutDb);
+    }
 
     const auto ownFloats = ql::toFloats (own);
     const auto maskerFloats = ql::toFloats (maskerDb);
@@ -145,7 +149,7 @@ void PriorityProcessor::designDips (double style, double q, int piece) noexcept
     for (size_t k = 0; k < share.size(); ++k)
         share[k] = (float) (e.bandCut[k] * (1.0 - style));
 
-    const auto scale = e.dipResponse.overlapScale (share);
+    const auto scale = e.overlapScale.get ({ share, q }, [&] { return e.dipResponse.overlapScale (share); });
 
     ql::BandValues depth {};
     for (size_t k = 0; k < depth.size(); ++k)

@@ -8,6 +8,7 @@
 #include "EqDesign.h"
 #include "GiveWay.h"
 #include "Registry.h"
+#include "Remembered.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -62,6 +63,23 @@ struct EngineState
         CutRetention retention {};
         double slowCoef = 0.0; // the 4 s average's step
     } pieceConstants;
+
+    // The two dip estimates of the last piece with their inputs, so that
+    // settled cuts skip them.
+    struct ScaleInputs
+    {
+        std::array<float, kNumBands> share;
+        double q;
+    };
+    struct CutInputs
+    {
+        BandValues appliedDip;
+        double duckDb, q;
+    };
+    static_assert (sizeof (ScaleInputs) == sizeof (float) * kNumBands + sizeof (double)
+                   && sizeof (CutInputs) == sizeof (double) * (kNumBands + 2), "compared byte by byte: no padding");
+    Remembered<ScaleInputs, double> overlapScale;
+    Remembered<CutInputs, double> peakCutDb;
 
     // The linear duck gain of the last duck amount.
     double duckAmountDb = 0.0, duckTarget = 1.0;

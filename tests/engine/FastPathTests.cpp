@@ -400,12 +400,19 @@ TEST (FastPath, DipDesignsMatchTheCookbookPeakingCut)
         ql::DipBank bank;
         bank.reset();
 
+        // Depths and Q held for a few pieces now and then, a dip back at an
+        // earlier depth after a pause, the same depths at a new Q.
+        ql::BandValues depths {}, earlier {};
         for (int round = 0; round < 50; ++round)
         {
-            const auto q = 1.4 + 0.1 * round;
-            ql::BandValues depths {};
-            for (auto& d : depths)
-                d = round % 10 != 0 && on (random) ? depth (random) : 0.0199; // now and then no dip at all
+            const auto q = 1.4 + 0.1 * (round / 3);
+            for (size_t k = 0; k < depths.size(); ++k)
+            {
+                const auto next = round % 10 != 0 && on (random) ? depth (random) : 0.0199; // now and then no dip at all
+                const auto kept = round % 4 == 1 ? depths[k] : (round % 7 == 3 ? earlier[k] : next);
+                earlier[k] = depths[k] >= ql::kMinDipDb ? depths[k] : earlier[k];
+                depths[k] = kept;
+            }
 
             const auto before = bank.filters();
             bank.design (depths, angles, q, round % ql::DipBank::kPiecesPerRun, wide);
