@@ -10,81 +10,76 @@ namespace ql
 {
 namespace
 {
-// Up to Vecs x Lanes / 2 sections as one pipeline, identity sections ahead
-// of them so that the last one ends in the top lanes. At step t position p
-// works on sample t - p: before its first sample and after its last it works
-// on padding, so it takes its states at its first sample (step p) and gives
-// them back after its last (step p + length - 1).
+// Up to Vecs x Lanes / 2 sections as one pipeline with a lag of 2, identity
+// sections ahead of them so that the last one ends in the top lanes. At step
+// t position p works on sample t - 2p: before its first sample and after its
+// last it works on padding, so it takes its states at its first sample (step
+// 2p) and gives them back after its last (step 2p + length - 1).
 template <int Lanes, int Vecs, bool Fused>
 [[gnu::always_inline]] inline void runGroup (const CascadeJob& job) noexcept
 {
-    pipeline::SectionPipeline<Lanes, Vecs, Fused> sections;
+    constexpr int lag = 2;
+    pipeline::SectionPipeline<Lanes, Vecs, Fused, lag> sections;
     constexpr int positions = decltype (sections)::positions;
+    constexpr int latency = lag * (positions - 1);
 
     const int pad = positions - job.count;
     const int length = job.length;
+    const int steps = length + latency;
 
     for (int p = pad; p < positions; ++p)
         sections.setSection (p, job.sections[p - pad]);
 
-    const auto start = [&] (int p) QL_INLINE_LAMBDA
+    // The steps at which a position starts or finishes, or no sample enters
+    // or leaves: the pipeline filling and draining.
+    const auto edgeStep = [&] (int t) QL_INLINE_LAMBDA
     {
-        if (p >= pad)
+        const auto done = t - length; // lag x the position whose last sample was at the step before
+        if (done >= 0 && done % lag == 0 && done / lag >= pad)
         {
-            const auto s = p - pad;
-            sections.setState (p, 0, job.leftState[s][0], job.leftState[s][1]);
-            sections.setState (p, 1, job.rightState[s][0], job.rightState[s][1]);
+            const auto s = done / lag - pad;
+            sections.getState (done / lag, 0, job.leftState[s][0], job.leftState[s][1]);
+            sections.getState (done / lag, 1, job.rightState[s][0], job.rightState[s][1]);
+        }
+
+        if (t % lag == 0 && t / lag >= pad && t / lag < positions)
+        {
+            const auto s = t / lag - pad;
+            sections.setState (t / lag, 0, job.leftState[s][0], job.leftState[s][1]);
+            sections.setState (t / lag, 1, job.rightState[s][0], job.rightState[s][1]);
+        }
+
+        if (t < length)
+            sections.step (job.left[t], job.right[t]);
+        else
+            sections.step (0.0f, 0.0f);
+
+        if (t >= latency)
+        {
+            job.left[t - latency] = sections.outLeft();
+            job.right[t - latency] = sections.outRight();
         }
     };
 
-    const auto finish = [&] (int p) QL_INLINE_LAMBDA
-    {
-        if (p >= pad)
-        {
-            const auto s = p - pad;
-            sections.getState (p, 0, job.leftState[s][0], job.leftState[s][1]);
-            sections.getState (p, 1, job.rightState[s][0], job.rightState[s][1]);
-        }
-    };
-
-    const auto emit = [&] (int t) QL_INLINE_LAMBDA
-    {
-        if (t >= positions - 1)
-        {
-            job.left[t - (positions - 1)] = sections.outLeft();
-            job.right[t - (positions - 1)] = sections.outRight();
-        }
-    };
-
-    // Filling: position t starts at step t.
-    const auto filled = std::min (positions, length);
+    const auto filled = std::min (latency + 1, steps);
     int t = 0;
     for (; t < filled; ++t)
-    {
-        start (t);
-        sections.step (job.left[t], job.right[t]);
-        emit (t);
-    }
+        edgeStep (t);
 
     for (; t < length; ++t)
     {
         sections.step (job.left[t], job.right[t]);
-        job.left[t - (positions - 1)] = sections.outLeft();
-        job.right[t - (positions - 1)] = sections.outRight();
+        job.left[t - latency] = sections.outLeft();
+        job.right[t - latency] = sections.outRight();
     }
 
-    // Draining: position t - length has had its last sample. In a block
-    // shorter than the pipeline some positions have yet to start.
-    for (; t < length + positions - 1; ++t)
-    {
-        finish (t - length);
-        if (t < positions)
-            start (t);
-        sections.step (0.0f, 0.0f);
-        emit (t);
-    }
+    for (; t < steps; ++t)
+        edgeStep (t);
 
-    finish (positions - 1);
+    // The top position's last sample was at the last step.
+    const auto s = positions - 1 - pad;
+    sections.getState (positions - 1, 0, job.leftState[s][0], job.leftState[s][1]);
+    sections.getState (positions - 1, 1, job.rightState[s][0], job.rightState[s][1]);
 }
 
 // Groups of at most MaxVecs vectors, each over the whole block before the next.

@@ -19,19 +19,24 @@ template <typename F, int... Is>
 // Vecs x Lanes / 2 sections in cascade on both channels, as a pipeline over
 // Lanes-wide vectors of doubles: each vector holds Lanes / 2 sections (the
 // positions), both channels side by side, and at step t the section at
-// position p works on sample t - p. Every section sees the float samples the
-// one before it wrote, so the result equals running the sections one after
-// the other. A new pipeline holds identity sections with zero states; the
-// input enters at position 0 and the output leaves the top position.
+// position p works on sample t - Lag x p. Every section sees the float
+// samples the one before it wrote, so the result equals running the sections
+// one after the other. A new pipeline holds identity sections with zero
+// states; the input enters at position 0 and the output leaves the top
+// position. With a lag of 2 a section's output is taken two steps after it
+// was made, so the rounding to float and the move to the next lane are off
+// the chain from one step to the next: fewer sections run faster.
 // Fused kernels compute each section as
 //   y = b0 x + z1,  z1 = (b1 x + z2) - a1 y,  z2 = b2 x - a2 y
 // with every multiply-add rounded once.
 //
 // Everything is inlined into the caller's kernel, so the states, outputs and
 // coefficients stay in registers (coefficients may be read as memory operands).
-template <int Lanes, int Vecs, bool Fused>
+template <int Lanes, int Vecs, bool Fused, int Lag = 1>
 struct SectionPipeline
 {
+    static_assert (Lag == 1 || Lag == 2);
+
     using vd = typename Vectors<Lanes>::Doubles;
     using vf = typename Vectors<Lanes>::Floats;
     using vi = typename Vectors<Lanes>::Indices;
@@ -45,6 +50,7 @@ struct SectionPipeline
     };
     Coefficients c[(size_t) Vecs];
     vd z1[(size_t) Vecs], z2[(size_t) Vecs], y[(size_t) Vecs];
+    vd earlier[(size_t) Vecs]; // y of the step before, with a lag of 2
 
     // Lane masks of each position in a vector: both channels, left only,
     // right only. Whole-vector blends instead of lane writes, which would
@@ -56,7 +62,7 @@ struct SectionPipeline
         for (size_t v = 0; v < (size_t) Vecs; ++v)
         {
             c[v] = { vd {} + 1.0, vd {}, vd {}, vd {}, vd {} };
-            z1[v] = z2[v] = y[v] = vd {};
+            z1[v] = z2[v] = y[v] = earlier[v] = vd {};
         }
 
         for (size_t d = 0; d < (size_t) perVector; ++d)
@@ -119,16 +125,17 @@ struct SectionPipeline
 
     [[gnu::always_inline]] void step (const vd& in) noexcept
     {
-        // Highest vector first, so each reads what the one below wrote a step ago.
+        // Highest vector first, so each reads what the one below wrote Lag steps ago.
+        const auto& made = Lag == 1 ? y : earlier;
         for (size_t v = (size_t) Vecs; v-- > 0;)
         {
             // x: the last position of the vector below, then this vector's positions but its last.
-            const auto& below = v == 0 ? in : y[v - 1];
+            const auto& below = v == 0 ? in : made[v - 1];
             vd x;
             if constexpr (Lanes == 4)
-                x = __builtin_shufflevector (below, y[v], 2, 3, 4, 5);
+                x = __builtin_shufflevector (below, made[v], 2, 3, 4, 5);
             else
-                x = __builtin_shufflevector (below, y[v], 6, 7, 8, 9, 10, 11, 12, 13);
+                x = __builtin_shufflevector (below, made[v], 6, 7, 8, 9, 10, 11, 12, 13);
 
             vd out;
             if constexpr (Fused)
@@ -147,6 +154,9 @@ struct SectionPipeline
                 z1[v] = c[v].b1 * x - c[v].a1 * out + z2[v];
                 z2[v] = c[v].b2 * x - c[v].a2 * out;
             }
+            if constexpr (Lag == 2)
+                earlier[v] = y[v];
+
             const auto rounded = __builtin_convertvector (out, vf);
 #if defined(__GNUC__) && ! defined(__clang__)
             if constexpr (Lanes == 8)
