@@ -82,7 +82,7 @@ struct FakeMaskers
         for (auto slot : slots)
         {
             network.slots[(size_t) slot].levelDb.store (db);
-            ql::publishFastBands (network.slots[(size_t) slot], bands);
+            ql::publishFastBands (network.slots[(size_t) slot], bands.data());
         }
     }
 

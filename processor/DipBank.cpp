@@ -31,18 +31,20 @@ void DipBank::forgetDesigns() noexcept
 namespace
 {
 // Each band's filter into `planned`: the new design where the dip is active
-// and its four bands were designed, else its filter in `last` (which may be
-// `planned` itself). Four bands at a time turn from rows of coefficients into
-// filters in registers, so each filter takes two stores instead of five.
+// and its vector of Lanes bands was designed, else its filter in `last`
+// (which may be `planned` itself). Four bands at a time turn from rows of
+// coefficients into filters in registers, so each filter takes two stores
+// instead of five.
+template <int Lanes>
 [[gnu::always_inline]] inline void keepDesigns (const double (*coefficients)[kNumBands], const bool* active,
-                                                const bool* designedFours, const Biquad* last, Biquad* planned) noexcept
+                                                const bool* designed, const Biquad* last, Biquad* planned) noexcept
 {
     using v4 = Vectors<4>::Doubles;
-    static_assert (sizeof (Biquad) == 5 * sizeof (double) && kNumBands % 4 == 0);
+    static_assert (sizeof (Biquad) == 5 * sizeof (double) && kNumBands % 4 == 0 && Lanes % 4 == 0);
 
     for (int k = 0; k < kNumBands; k += 4)
     {
-        if (! designedFours[k / 4])
+        if (! designed[k / Lanes])
         {
             if (last != planned)
                 std::copy (last + k, last + k + 4, planned + k);
@@ -107,7 +109,6 @@ template <int Lanes>
     constexpr size_t vectors = kNumBands / Lanes;
 
     bool designed[vectors];
-    bool designedFours[kNumBands / 4];
     bool any = false;
     for (size_t v = 0; v < vectors; ++v)
     {
@@ -123,8 +124,6 @@ template <int Lanes>
 
         designed[v] = anyLaneSet (on & (depth != before));
         any = any || designed[v];
-        for (size_t four = 0; four < Lanes / 4; ++four)
-            designedFours[k / 4 + four] = designed[v];
 
         if (designed[v])
         {
@@ -176,7 +175,7 @@ template <int Lanes>
             std::memcpy (coefficients[i] + k, &result[i], sizeof result[i]);
     }
 
-    keepDesigns (coefficients, active, designedFours, last, planned);
+    keepDesigns<Lanes> (coefficients, active, designed, last, planned);
     return true;
 }
 
@@ -224,6 +223,16 @@ void DipBank::design (const BandValues& depthDb, const std::array<cookbook::Angl
     if (! designed && previous != piece)
         planned[piece] = planned[previous];
     juce::ignoreUnused (allowWideVectors);
+}
+
+void DipBank::repeat (int piece) noexcept
+{
+    if (piece != lastPiece)
+    {
+        planned[piece] = planned[lastPiece];
+        std::copy (std::begin (plannedActive[lastPiece]), std::end (plannedActive[lastPiece]), plannedActive[piece]);
+        lastPiece = piece;
+    }
 }
 
 namespace

@@ -39,6 +39,10 @@ struct DipBank
     void design (const BandValues& depthDb, const std::array<cookbook::Angle, kNumBands>& angles,
                  double q, int piece, bool allowWideVectors = true) noexcept;
 
+    // Plans piece `piece` with the dips of the last piece planned, as a design
+    // of the same depths would.
+    void repeat (int piece) noexcept;
+
     // Runs the planned pieces over `length` samples (32 per piece, the last
     // one may be shorter). A dip below 0.02 dB in a piece passes that piece
     // untouched and starts it with cleared states.

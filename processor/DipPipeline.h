@@ -32,8 +32,13 @@ namespace dippipeline
 template <int Lanes, int Vecs, bool Fused>
 [[gnu::always_inline]] inline void runGroup (const DipPipelineJob& job) noexcept
 {
-    pipeline::SectionPipeline<Lanes, Vecs, Fused> sections;
-    constexpr int positions = decltype (sections)::positions;
+    using Pipeline = pipeline::SectionPipeline<Lanes, Vecs, Fused>;
+    typename Pipeline::Coefficients c[(size_t) Vecs];
+    typename Pipeline::vd z1[(size_t) Vecs], z2[(size_t) Vecs], y[(size_t) Vecs], earlier[Pipeline::kEarlier];
+    typename Pipeline::LaneMasks masks;
+    const Pipeline sections { c, z1, z2, y, earlier, masks };
+    sections.clear();
+    constexpr int positions = Pipeline::positions;
 
     const int pad = positions - job.count;
     const int length = job.length;

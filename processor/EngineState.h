@@ -8,11 +8,12 @@
 #include "EqDesign.h"
 #include "GiveWay.h"
 #include "Registry.h"
-#include "Remembered.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace ql
 {
@@ -23,6 +24,15 @@ template <typename T, typename V>
 void publish (std::atomic<T>& target, V value) noexcept
 {
     target.store ((T) value, std::memory_order_release);
+}
+
+// Whether two values are the same to the bit (so -0 is not 0, and a NaN is itself).
+inline bool sameBits (double a, double b) noexcept
+{
+    uint64_t bitsA, bitsB;
+    std::memcpy (&bitsA, &a, sizeof a);
+    std::memcpy (&bitsB, &b, sizeof b);
+    return bitsA == bitsB;
 }
 
 // Everything the audio thread carries from block to block. Touched only by
@@ -64,22 +74,21 @@ struct EngineState
         double slowCoef = 0.0; // the 4 s average's step
     } pieceConstants;
 
-    // The two dip estimates of the last piece with their inputs, so that
-    // settled cuts skip them.
-    struct ScaleInputs
+    // What the dips of the last piece were designed from besides the cuts,
+    // and the published cut estimated from them: while the cuts, the style
+    // and the Q stay bit for bit the same, the design and both estimates are
+    // skipped. Not known after a prepare.
+    struct DipDesignInputs
     {
-        std::array<float, kNumBands> share;
-        double q;
-    };
-    struct CutInputs
+        bool known = false;
+        double style = 0.0, q = 0.0;
+    } lastDipDesign;
+
+    struct PublishedCut
     {
-        BandValues appliedDip;
-        double duckDb, q;
-    };
-    static_assert (sizeof (ScaleInputs) == sizeof (float) * kNumBands + sizeof (double)
-                   && sizeof (CutInputs) == sizeof (double) * (kNumBands + 2), "compared byte by byte: no padding");
-    Remembered<ScaleInputs, double> overlapScale;
-    Remembered<CutInputs, double> peakCutDb;
+        bool known = false;
+        double duckDb = 0.0, peakCutDb = 0.0;
+    } lastPublishedCut;
 
     // The linear duck gain of the last duck amount.
     double duckAmountDb = 0.0, duckTarget = 1.0;

@@ -25,15 +25,19 @@ bool givesWayTo (const Slot& slot, GiveWayRule rule) noexcept
     return false;
 }
 
-// Each band's power as 10^(0.1 x dB), the level first limited to +-200 dB.
+// The levels, then each band's power as 10^(0.1 x dB), the level first
+// limited to +-200 dB, published band by band.
 template <int Lanes>
-[[gnu::always_inline]] inline void powersOfLanes (const float* bandsDb, double* power) noexcept
+[[gnu::always_inline]] inline void publishLanes (Slot& slot, const float* bandsDb) noexcept
 {
     using vd = typename Vectors<Lanes>::Doubles;
     using vf = typename Vectors<Lanes>::Floats;
     static_assert (kNumBands % Lanes == 0);
 
-    for (int k = 0; k < kNumBands; k += Lanes)
+    for (size_t k = 0; k < (size_t) kNumBands; ++k)
+        slot.fastBandsDb[k].store (bandsDb[k], std::memory_order_release);
+
+    for (size_t k = 0; k < (size_t) kNumBands; k += Lanes)
     {
         vf db;
         std::memcpy (&db, bandsDb + k, sizeof db);
@@ -44,18 +48,19 @@ template <int Lanes>
         db = high < db ? high : db;
         db = low < db ? db : low;
 
-        auto p = __builtin_convertvector (db, vd);
-        fastmath::dbToPowerInPlace (p);
-        std::memcpy (power + k, &p, sizeof p);
+        auto power = __builtin_convertvector (db, vd);
+        fastmath::dbToPowerInPlace (power);
+        for (size_t lane = 0; lane < (size_t) Lanes; ++lane)
+            slot.fastBandsPower[k + lane].store (power[lane], std::memory_order_release);
     }
 }
 
 QL_VECTOR_CLONES
-void powersOfFourLanes (const float* bandsDb, double* power) noexcept { powersOfLanes<4> (bandsDb, power); }
+void publishFourLanes (Slot& slot, const float* bandsDb) noexcept { publishLanes<4> (slot, bandsDb); }
 
 #if QL_WIDE_VECTORS
 QL_WIDE_VECTOR_TARGET
-void powersOfEightLanes (const float* bandsDb, double* power) noexcept { powersOfLanes<8> (bandsDb, power); }
+void publishEightLanes (Slot& slot, const float* bandsDb) noexcept { publishLanes<8> (slot, bandsDb); }
 #endif
 
 // The power sums of the maskers in `found` (a bit per slot), added slot by
@@ -89,21 +94,14 @@ BandValues sumPowers (const Network& network, uint64_t found) noexcept
 }
 } // namespace
 
-void publishFastBands (Slot& slot, const std::array<float, kNumBands>& bandsDb, bool allowWideVectors) noexcept
+void publishFastBands (Slot& slot, const float* bandsDb, bool allowWideVectors) noexcept
 {
-    alignas (64) double power[kNumBands];
 #if QL_WIDE_VECTORS
     if (allowWideVectors && hasWideVectors())
-        powersOfEightLanes (bandsDb.data(), power);
-    else
+        return publishEightLanes (slot, bandsDb);
 #endif
-        powersOfFourLanes (bandsDb.data(), power);
     juce::ignoreUnused (allowWideVectors);
-
-    for (size_t k = 0; k < (size_t) kNumBands; ++k)
-        slot.fastBandsDb[k].store (bandsDb[k], std::memory_order_release);
-    for (size_t k = 0; k < (size_t) kNumBands; ++k)
-        slot.fastBandsPower[k].store (power[k], std::memory_order_release);
+    publishFourLanes (slot, bandsDb);
 }
 
 QL_VECTOR_CLONES

@@ -23,11 +23,11 @@ struct GiveWayRule
     int targetCount = 0;
 };
 
-// Publishes a copy's band levels (fastBandsDb) and, in fastBandsPower, the
+// Publishes a copy's 24 band levels (fastBandsDb) and, in fastBandsPower, the
 // powers that the copies giving way to it add up: 10^(0.1 x dB) of each level
 // limited to +-200 dB (a NaN counts as -200). In the widest vectors the
 // processor has unless `allowWideVectors` is false; the powers are the same.
-void publishFastBands (Slot& slot, const std::array<float, kNumBands>& bandsDb, bool allowWideVectors = true) noexcept;
+void publishFastBands (Slot& slot, const float* bandsDb, bool allowWideVectors = true) noexcept;
 
 // A masker is another live slot that is playing, at -70 dB or louder, and
 // one this copy gives way to. Its published powers are added slot by slot.

@@ -16,7 +16,7 @@ int claimSlot (Network& network)
 
         std::array<float, kNumBands> noData;
         noData.fill (-120.0f);
-        publishFastBands (slot, noData);
+        publishFastBands (slot, noData.data());
         slot.levelDb.store (-100.0f);
         slot.cutDb.store (0.0f);
         slot.lastActiveMs.store (0.0);

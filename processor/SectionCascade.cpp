@@ -19,8 +19,13 @@ template <int Lanes, int Vecs, bool Fused>
 [[gnu::always_inline]] inline void runGroup (const CascadeJob& job) noexcept
 {
     constexpr int lag = 2;
-    pipeline::SectionPipeline<Lanes, Vecs, Fused, lag> sections;
-    constexpr int positions = decltype (sections)::positions;
+    using Pipeline = pipeline::SectionPipeline<Lanes, Vecs, Fused, lag>;
+    typename Pipeline::Coefficients c[(size_t) Vecs];
+    typename Pipeline::vd z1[(size_t) Vecs], z2[(size_t) Vecs], y[(size_t) Vecs], earlier[Pipeline::kEarlier];
+    typename Pipeline::LaneMasks masks;
+    const Pipeline sections { c, z1, z2, y, earlier, masks };
+    sections.clear();
+    constexpr int positions = Pipeline::positions;
     constexpr int latency = lag * (positions - 1);
 
     const int pad = positions - job.count;

@@ -31,7 +31,9 @@ template <typename F, int... Is>
 // with every multiply-add rounded once.
 //
 // Everything is inlined into the caller's kernel, so the states, outputs and
-// coefficients stay in registers (coefficients may be read as memory operands).
+// coefficients stay in registers (coefficients may be read as memory
+// operands). For that the kernel declares them as arrays of its own, which
+// the pipeline refers to: one object holding them all would stay in memory.
 template <int Lanes, int Vecs, bool Fused, int Lag = 1>
 struct SectionPipeline
 {
@@ -43,27 +45,35 @@ struct SectionPipeline
 
     static constexpr int perVector = Lanes / 2;
     static constexpr int positions = Vecs * perVector;
+    static constexpr size_t kEarlier = Lag == 2 ? (size_t) Vecs : 1;
 
     struct Coefficients
     {
         vd b0, b1, b2, a1, a2;
     };
-    Coefficients c[(size_t) Vecs];
-    vd z1[(size_t) Vecs], z2[(size_t) Vecs], y[(size_t) Vecs];
-    vd earlier[(size_t) Vecs]; // y of the step before, with a lag of 2
 
     // Lane masks of each position in a vector: both channels, left only,
     // right only. Whole-vector blends instead of lane writes, which would
     // stall the next full read.
-    vi laneMask[(size_t) perVector][3];
+    typedef vi LaneMasks[(size_t) perVector][3];
 
-    [[gnu::always_inline]] SectionPipeline() noexcept
+    Coefficients (&c)[(size_t) Vecs];
+    vd (&z1)[(size_t) Vecs];
+    vd (&z2)[(size_t) Vecs];
+    vd (&y)[(size_t) Vecs];
+    vd (&earlier)[kEarlier]; // y of the step before, with a lag of 2
+    LaneMasks& laneMask;
+
+    // Identity sections, zero states.
+    [[gnu::always_inline]] void clear() const noexcept
     {
         for (size_t v = 0; v < (size_t) Vecs; ++v)
         {
             c[v] = { vd {} + 1.0, vd {}, vd {}, vd {}, vd {} };
-            z1[v] = z2[v] = y[v] = earlier[v] = vd {};
+            z1[v] = z2[v] = y[v] = vd {};
         }
+        for (auto& e : earlier)
+            e = vd {};
 
         for (size_t d = 0; d < (size_t) perVector; ++d)
         {
@@ -82,7 +92,7 @@ struct SectionPipeline
     }
 
     // The section that position p runs from now on (both channels).
-    [[gnu::always_inline]] void setSection (int p, const Biquad& f) noexcept
+    [[gnu::always_inline]] void setSection (int p, const Biquad& f) const noexcept
     {
         const auto& mask = laneMask[(size_t) (p % perVector)][0];
         auto& cv = c[(size_t) (p / perVector)];
@@ -94,7 +104,7 @@ struct SectionPipeline
     }
 
     // Position p's states on channel ch (0 left, 1 right).
-    [[gnu::always_inline]] void setState (int p, int ch, double s1, double s2) noexcept
+    [[gnu::always_inline]] void setState (int p, int ch, double s1, double s2) const noexcept
     {
         const auto& mask = laneMask[(size_t) (p % perVector)][(size_t) (1 + ch)];
         withConstant (p / perVector, [&] (auto v) QL_INLINE_LAMBDA
@@ -115,7 +125,7 @@ struct SectionPipeline
     }
 
     // One step: a new input pair enters, every position moves on by a sample.
-    [[gnu::always_inline]] void step (float left, float right) noexcept
+    [[gnu::always_inline]] void step (float left, float right) const noexcept
     {
         vd in {};
         in[Lanes - 2] = left;
@@ -123,19 +133,24 @@ struct SectionPipeline
         step (in);
     }
 
-    [[gnu::always_inline]] void step (const vd& in) noexcept
+    [[gnu::always_inline]] void step (const vd& in) const noexcept
     {
         // Highest vector first, so each reads what the one below wrote Lag steps ago.
-        const auto& made = Lag == 1 ? y : earlier;
         for (size_t v = (size_t) Vecs; v-- > 0;)
         {
             // x: the last position of the vector below, then this vector's positions but its last.
-            const auto& below = v == 0 ? in : made[v - 1];
+            const auto& made = [this] (size_t i) QL_INLINE_LAMBDA -> const vd& {
+                if constexpr (Lag == 2)
+                    return earlier[i];
+                else
+                    return y[i];
+            };
+            const auto& below = v == 0 ? in : made (v - 1);
             vd x;
             if constexpr (Lanes == 4)
-                x = __builtin_shufflevector (below, made[v], 2, 3, 4, 5);
+                x = __builtin_shufflevector (below, made (v), 2, 3, 4, 5);
             else
-                x = __builtin_shufflevector (below, made[v], 6, 7, 8, 9, 10, 11, 12, 13);
+                x = __builtin_shufflevector (below, made (v), 6, 7, 8, 9, 10, 11, 12, 13);
 
             vd out;
             if constexpr (Fused)

@@ -122,7 +122,7 @@ struct FakeCopy
     {
         std::array<float, ql::kNumBands> bands;
         bands.fill (db);
-        ql::publishFastBands (slot(), bands);
+        ql::publishFastBands (slot(), bands.data());
         slot().levelDb.store (db);
     }
 

@@ -147,20 +147,31 @@ TEST (FastPath, DipPipelineMatchesDipsRunOneByOne)
         auto plainLeft = left;
         auto plainRight = right;
 
+        ql::BandValues lastDepths {};
         for (int round = 0; round < 3; ++round)
         {
             const int pieces = (length + 31) / 32;
             for (int piece = 0; piece < pieces; ++piece)
             {
                 ql::BandValues depths {};
+                for (auto& d : depths)
+                    d = on (random) ? depth (random) : 0.01;
+
+                // Now and then a piece with the last piece's depths and Q,
+                // which takes that piece's dips as they are.
+                if (piece > 0 && piece % 3 == 0)
+                {
+                    depths = lastDepths;
+                    fast.repeat (piece);
+                }
+                else
+                {
+                    fast.design (depths, angles, 1.4 + 0.2 * piece, piece, kernel == ql::Kernel::fastest);
+                }
+                lastDepths = depths;
                 bool active[ql::kNumBands] {};
                 for (int k = 0; k < ql::kNumBands; ++k)
-                {
-                    depths[(size_t) k] = on (random) ? depth (random) : 0.01;
                     active[k] = depths[(size_t) k] >= 0.02;
-                }
-
-                fast.design (depths, angles, 1.4 + 0.2 * piece, piece, kernel == ql::Kernel::fastest);
 
                 const auto start = piece * 32;
                 runPieceOneByOne (fast.filters(), active, plainState, plainLeft.data() + start,
@@ -352,7 +363,7 @@ TEST (FastPath, MaskerScanMatchesTheRulesSlotBySlot)
                 band = round % 5 == 0 ? 205.0f * (half (random) ? 1.0f : -1.0f) : 2.0f * level (random);
             if (i == 3)
                 bands[4] = std::numeric_limits<float>::quiet_NaN();
-            ql::publishFastBands (slot, bands, wide);
+            ql::publishFastBands (slot, bands.data(), wide);
         }
 
         const ql::GiveWayRule rule { 1 + round % 8, targets, round % 3 == 0 ? 3 : 0 };
@@ -475,11 +486,19 @@ TEST (FastPath, WideDecisionMatchesTheStepsOneByOne)
         {
             auto fastCut = cut;
             ql::BandValues maskerDb {};
-            ASSERT_EQ (ql::decideCuts (fastCut, own, power, range, depth, sensitivity, retention, maskerDb, wide), plainDuck)
-                << "round " << round << (wide ? ", wide" : "");
+            const auto decision = ql::decideCuts (fastCut, own, power, range, depth, sensitivity, retention, maskerDb, wide);
+            ASSERT_EQ (decision.duckDb, plainDuck) << "round " << round << (wide ? ", wide" : "");
+            ASSERT_EQ (decision.cutsMoved, plainCut != cut) << "round " << round << (wide ? ", wide" : "");
             ASSERT_EQ (maskerDb, plainMaskerDb) << "round " << round << (wide ? ", wide" : "");
             for (size_t k = 0; k < cut.size(); ++k)
                 ASSERT_EQ (fastCut[k], plainCut[k]) << "round " << round << ", band " << k << (wide ? ", wide" : "");
+
+            // Cuts already on their targets stay, to the bit, and say so.
+            auto settledCut = ql::spreadTargets (targets.cutDb);
+            const auto wanted = settledCut;
+            EXPECT_FALSE (ql::decideCuts (settledCut, own, power, range, depth, sensitivity, retention, maskerDb, wide).cutsMoved)
+                << "round " << round << (wide ? ", wide" : "");
+            ASSERT_EQ (settledCut, wanted) << "round " << round << (wide ? ", wide" : "");
         }
     }
 }
