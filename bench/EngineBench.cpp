@@ -310,8 +310,9 @@ int main (int argc, char** argv)
         const auto realTime = blockSeconds / r.secondsPerCopyBlock;
         const auto maskers = r.fewestMaskers == r.mostMaskers ? std::to_string (r.mostMaskers)
                                                               : std::to_string (r.fewestMaskers) + "-" + std::to_string (r.mostMaskers);
+        const auto cuts = scene.maskers == 0 ? "live" : (scene.moving ? "moving" : "steady");
         std::printf ("%-7s  %-6s  %-6s  %6d  %7s  %11.1f  %20.0f  %16.1f%%  %18.2f\n", scene.label,
-                     scene.moving ? "moving" : "steady", scene.eqOn ? "nine" : "flat", r.copies, maskers.c_str(),
+                     cuts, scene.eqOn ? "nine" : "flat", r.copies, maskers.c_str(),
                      r.activeDips, realTime, 100.0 * r.copies / realTime, r.secondsPerCopyBlock / r.bareSecondsPerBlock);
         std::fflush (stdout);
     }

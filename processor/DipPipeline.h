@@ -29,15 +29,9 @@ namespace dippipeline
 // always ends in the top lanes of the top vector. While the pipeline fills
 // and drains, dips outside their samples work on padding; their states are
 // taken at their first sample and kept at their last.
-template <int Lanes, int Vecs, bool Fused>
-[[gnu::always_inline]] inline void runGroup (const DipPipelineJob& job) noexcept
+template <typename Pipeline>
+[[gnu::always_inline]] inline void runGroup (const Pipeline& sections, const DipPipelineJob& job) noexcept
 {
-    using Pipeline = pipeline::SectionPipeline<Lanes, Vecs, Fused>;
-    typename Pipeline::Coefficients c[(size_t) Vecs];
-    typename Pipeline::vd z1[(size_t) Vecs], z2[(size_t) Vecs], y[(size_t) Vecs], earlier[Pipeline::kEarlier];
-    typename Pipeline::LaneMasks masks;
-    const Pipeline sections { c, z1, z2, y, earlier, masks };
-    sections.clear();
     constexpr int positions = Pipeline::positions;
 
     const int pad = positions - job.count;
@@ -139,8 +133,11 @@ template <int Lanes, int MaxVecs, bool Fused>
         group.count = std::min (dipsPerGroup, job.count - first);
 
         const auto vecs = (group.count + Lanes / 2 - 1) / (Lanes / 2);
-        pipeline::withConstant (vecs - 1, [&] (auto v) QL_INLINE_LAMBDA { dippipeline::runGroup<Lanes, decltype (v)::value + 1, Fused> (group); },
-                                   std::make_integer_sequence<int, MaxVecs> {});
+        pipeline::withConstant (vecs - 1, [&] (auto v) QL_INLINE_LAMBDA
+        {
+            pipeline::withPipeline<Lanes, decltype (v)::value + 1, Fused, 1> (
+                [&] (const auto& sections) QL_INLINE_LAMBDA { dippipeline::runGroup (sections, group); });
+        }, std::make_integer_sequence<int, MaxVecs> {});
     }
 }
 } // namespace ql

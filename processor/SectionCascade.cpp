@@ -15,16 +15,12 @@ namespace
 // t position p works on sample t - 2p: before its first sample and after its
 // last it works on padding, so it takes its states at its first sample (step
 // 2p) and gives them back after its last (step 2p + length - 1).
-template <int Lanes, int Vecs, bool Fused>
-[[gnu::always_inline]] inline void runGroup (const CascadeJob& job) noexcept
+constexpr int kLag = 2;
+
+template <typename Pipeline>
+[[gnu::always_inline]] inline void runGroup (const Pipeline& sections, const CascadeJob& job) noexcept
 {
-    constexpr int lag = 2;
-    using Pipeline = pipeline::SectionPipeline<Lanes, Vecs, Fused, lag>;
-    typename Pipeline::Coefficients c[(size_t) Vecs];
-    typename Pipeline::vd z1[(size_t) Vecs], z2[(size_t) Vecs], y[(size_t) Vecs], earlier[Pipeline::kEarlier];
-    typename Pipeline::LaneMasks masks;
-    const Pipeline sections { c, z1, z2, y, earlier, masks };
-    sections.clear();
+    constexpr int lag = kLag;
     constexpr int positions = Pipeline::positions;
     constexpr int latency = lag * (positions - 1);
 
@@ -102,8 +98,11 @@ template <int Lanes, int MaxVecs, bool Fused>
         group.count = std::min (perGroup, job.count - first);
 
         const auto vecs = (group.count + Lanes / 2 - 1) / (Lanes / 2);
-        pipeline::withConstant (vecs - 1, [&] (auto v) QL_INLINE_LAMBDA { runGroup<Lanes, decltype (v)::value + 1, Fused> (group); },
-                                std::make_integer_sequence<int, MaxVecs> {});
+        pipeline::withConstant (vecs - 1, [&] (auto v) QL_INLINE_LAMBDA
+        {
+            pipeline::withPipeline<Lanes, decltype (v)::value + 1, Fused, kLag> (
+                [&] (const auto& sections) QL_INLINE_LAMBDA { runGroup (sections, group); });
+        }, std::make_integer_sequence<int, MaxVecs> {});
     }
 }
 

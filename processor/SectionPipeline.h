@@ -186,4 +186,18 @@ struct SectionPipeline
     [[gnu::always_inline]] float outLeft() const noexcept { return (float) y[Vecs - 1][Lanes - 2]; }
     [[gnu::always_inline]] float outRight() const noexcept { return (float) y[Vecs - 1][Lanes - 1]; }
 };
+
+// Declares the registers of a pipeline as arrays of this frame (the kernel's,
+// as everything is inlined) and runs body (pipeline), a new pipeline on them.
+template <int Lanes, int Vecs, bool Fused, int Lag, typename Body>
+[[gnu::always_inline]] inline void withPipeline (Body&& body) noexcept
+{
+    using Pipeline = SectionPipeline<Lanes, Vecs, Fused, Lag>;
+    typename Pipeline::Coefficients c[(size_t) Vecs];
+    typename Pipeline::vd z1[(size_t) Vecs], z2[(size_t) Vecs], y[(size_t) Vecs], earlier[Pipeline::kEarlier];
+    typename Pipeline::LaneMasks masks;
+    const Pipeline sections { c, z1, z2, y, earlier, masks };
+    sections.clear();
+    body (sections);
+}
 } // namespace ql::pipeline
