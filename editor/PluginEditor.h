@@ -1,11 +1,76 @@
 #pragma once
 
+#include "editor/NetworkView.h"
+#include "editor/PresetBar.h"
+#include "editor/SpectrumView.h"
+#include "mixview/MixView.h"
 #include "processor/PluginProcessor.h"
+#include "ui/UiKit.h"
 
-// The plug-in window. Until the rack editor lands it shows the parameters
-// with JUCE's generic controls.
-class PriorityEditor : public juce::GenericAudioProcessorEditor
+// The plug-in window of one copy: a fixed rack panel with the spectrum, the
+// list of copies, the controls and, behind the MIX VIEW button, the mix view.
+class PriorityEditor : public juce::AudioProcessorEditor,
+                       private juce::Timer
 {
 public:
-    explicit PriorityEditor (PriorityProcessor& p) : juce::GenericAudioProcessorEditor (p) {}
+    static constexpr int kWidth = 1312;
+    static constexpr int kHeight = 660;
+
+    explicit PriorityEditor (PriorityProcessor& p);
+    ~PriorityEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    juce::String roomText() const;
+    void roomMenu();
+
+    // The room menu's items; the copy ids of its track items go to ids, item 100 + k being ids[k].
+    juce::PopupMenu roomMenuItems (std::vector<int64_t>& ids) const;
+
+    // What the room menu does with its result; nothing once the editor is gone.
+    static void roomMenuResult (juce::Component::SafePointer<PriorityEditor> editor, const std::vector<int64_t>& ids,
+                                int result);
+
+    void mixViewClicked();
+    void compareAllClicked();
+    void autoArrangeClicked();
+    void roomButtonClicked();
+
+    PriorityProcessor& proc;
+    ui::VelketLook look;
+    juce::TooltipWindow tooltips { this, 600 };
+    juce::ToggleButton compareButton { "COMPARE" };
+    juce::ToggleButton gainMatchButton { "GAIN MATCH" };
+    juce::AudioProcessorValueTreeState::ButtonAttachment compareAttachment;
+    juce::AudioProcessorValueTreeState::ButtonAttachment gainMatchAttachment;
+    SpectrumView spectrum;
+    NetworkView network;
+    ui::Segmented rankSelector;
+    ui::Knob depthKnob, sensitivityKnob, speedKnob, focusKnob, lowKnob, highKnob, styleKnob;
+    juce::ToggleButton listenButton { "LISTEN TO CUT" };
+    juce::AudioProcessorValueTreeState::ButtonAttachment listenAttachment;
+    ui::Knob mixKnob, outputKnob;
+    ui::LevelMeter inMeter { "IN" }, outMeter { "OUT" };
+    std::unique_ptr<presets::PresetBar> presetBar;
+    juce::ToggleButton mixViewButton { "MIX VIEW" };
+    juce::ToggleButton compareAllButton { "COMPARE ALL" };
+    juce::ToggleButton autoArrangeButton { "AUTO ARRANGE" };
+    juce::TextButton roomButton;
+    std::unique_ptr<MixView> mixView;
+    juce::Rectangle<int> spectrumPanel, networkPanel, priorityPanel, giveWayPanel, rangePanel, masterPanel;
+    juce::Rectangle<int> statusArea;
+    juce::String statusLine1, statusLine2;
+
+private:
+    void updateMeters();
+    void updateCaptions();
+    void updateStatusLines();
+    bool hearsDry() const;
+    void paintPanels (juce::Graphics& g, bool withSections) const;
+
+    ui::PaintCache panelsCache { true };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PriorityEditor)
 };

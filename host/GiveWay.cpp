@@ -1,7 +1,5 @@
 #include "GiveWay.h"
 
-#include <juce_dsp/juce_dsp.h>
-
 #include <array>
 #include <cmath>
 
@@ -9,102 +7,123 @@ namespace host
 {
 namespace
 {
-constexpr int kOrder = 12;
-constexpr int kSize = 1 << kOrder;
-constexpr int kHop = kSize / 2;
+constexpr int kHop = 2048;                 // samples between windows; a window spans two hops
 constexpr int kBands = 24;
-constexpr float kSilentDb = -60.0f;     // window level below which a track counts as silent
-constexpr float kBandRangeDb = 30.0f;   // bands this far under the window's loudest one are ignored
+constexpr double kBandQ = 2.4;             // two such band-passes in cascade per band, as the plug-in listens
+constexpr double kSteadyCycles = 4.0;      // a band's window holds at least this many cycles of its bandwidth
+constexpr float kSilentDb = -60.0f;        // window level below which a track counts as silent
+constexpr float kBandRangeDb = 30.0f;      // bands this far under the window's loudest one are ignored
 
-using Bands = std::array<double, kBands>;
+double bandCentreHz (int band) { return 40.0 * std::pow (400.0, band / 23.0); }
 
-// Band edges at the geometric midpoints between the centres 40 * 400^(k/23) Hz.
-std::array<std::pair<int, int>, kBands> bandBins (double sampleRate)
+// The width of a band on the grid: between the geometric midpoints to its neighbours.
+double bandWidthHz (int band) { return bandCentreHz (band) * (std::pow (400.0, 0.5 / 23.0) - std::pow (400.0, -0.5 / 23.0)); }
+
+// Cookbook band-pass with 0 dB peak gain, in transposed direct form II.
+struct BandPass
 {
-    std::array<std::pair<int, int>, kBands> bins {};
-    const auto binHz = sampleRate / kSize;
-    for (int k = 0; k < kBands; ++k)
+    BandPass (double hz, double sampleRate)
     {
-        auto centre = 40.0 * std::pow (400.0, k / 23.0);
-        auto half = std::pow (400.0, 0.5 / 23.0);
-        auto low = (int) std::ceil (centre / half / binHz);
-        auto high = (int) std::ceil (centre * half / binHz);
-        if (high <= low)   // a band narrower than a bin keeps its nearest bin
-            low = (int) std::lround (centre / binHz), high = low + 1;
-        bins[(size_t) k] = { juce::jlimit (1, kSize / 2, low), juce::jlimit (1, kSize / 2, high) };
+        const auto w = 2.0 * juce::MathConstants<double>::pi * hz / sampleRate;
+        const auto alpha = std::sin (w) / (2.0 * kBandQ);
+        const auto a0 = 1.0 + alpha;
+        b0 = alpha / a0;
+        a1 = -2.0 * std::cos (w) / a0;
+        a2 = (1.0 - alpha) / a0;
     }
-    return bins;
+
+    double process (double x)
+    {
+        const auto y = b0 * x + z1;
+        z1 = z2 - a1 * y;
+        z2 = -b0 * x - a2 * y;
+        return y;
+    }
+
+    double b0 = 0.0, a1 = 0.0, a2 = 0.0, z1 = 0.0, z2 = 0.0;
+};
+
+// The mid signal, (L + R) / 2, as the plug-in's own analysis listens to it.
+std::vector<double> midOf (const juce::AudioBuffer<float>& audio, int length)
+{
+    std::vector<double> mid ((size_t) length, 0.0);
+    const auto scale = 1.0 / audio.getNumChannels();
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = 0; i < juce::jmin (length, audio.getNumSamples()); ++i)
+            mid[(size_t) i] += scale * audio.getSample (ch, i);
+    return mid;
 }
 
-class BandMeter
+// The band's power in every hop-long chunk of the signal.
+std::vector<double> chunkPowers (const std::vector<double>& signal, double hz, double sampleRate, size_t chunks)
 {
-public:
-    explicit BandMeter (double sampleRate) : bins (bandBins (sampleRate))
+    BandPass first (hz, sampleRate), second (hz, sampleRate);
+    std::vector<double> powers (chunks, 0.0);
+    for (size_t i = 0; i < signal.size(); ++i)
     {
-        for (int i = 0; i < kSize; ++i)
-            window[(size_t) i] = (float) (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / kSize));
+        const auto y = second.process (first.process (signal[i]));
+        powers[i / kHop] += y * y;
     }
-
-    // Band power of the window at start, measured on the channels' mid
-    // signal, as the plug-in's own analysis listens to (L + R) / 2.
-    Bands measure (const juce::AudioBuffer<float>& audio, int start)
-    {
-        std::fill (data.begin(), data.end(), 0.0f);
-        auto count = juce::jmin (kSize, audio.getNumSamples() - start);
-        const auto scale = 1.0f / (float) audio.getNumChannels();
-        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            for (int i = 0; i < count; ++i)
-                data[(size_t) i] += audio.getSample (ch, start + i) * window[(size_t) i] * scale;
-        fft.performFrequencyOnlyForwardTransform (data.data());
-
-        Bands power {};
-        for (int k = 0; k < kBands; ++k)
-            for (int bin = bins[(size_t) k].first; bin < bins[(size_t) k].second; ++bin)
-                power[(size_t) k] += (double) data[(size_t) bin] * data[(size_t) bin];
-        return power;
-    }
-
-    double levelDb (const juce::AudioBuffer<float>& audio, int start) const
-    {
-        double sum = 0.0;
-        auto count = juce::jmin (kSize, audio.getNumSamples() - start);
-        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            for (int i = 0; i < count; ++i)
-                sum += (double) audio.getSample (ch, start + i) * audio.getSample (ch, start + i);
-        return 10.0 * std::log10 (sum / (kSize * audio.getNumChannels()) + 1e-20);
-    }
-
-private:
-    juce::dsp::FFT fft { kOrder };
-    std::array<std::pair<int, int>, kBands> bins;
-    std::array<float, kSize> window {};
-    std::array<float, kSize * 2> data {};
-};
+    return powers;
+}
 
 double toDb (double power) { return 10.0 * std::log10 (power + 1e-20); }
 } // namespace
 
-GiveWay measureGiveWay (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, double sampleRate)
+GiveWay measureGiveWay (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, double sampleRate,
+                        const std::atomic<bool>* cancel)
 {
     GiveWay result;
     result.windowSeconds = kHop / sampleRate;
-    BandMeter meter (sampleRate);
+    const auto length = input.getNumSamples();
+    const auto windows = (size_t) ((length + kHop - 1) / kHop);
+    const auto chunks = windows + 1;
 
-    for (int start = 0; start < input.getNumSamples(); start += kHop)
+    // Windows where the track sounds, by its level over the window.
+    std::vector<double> levelPower (chunks, 0.0);
+    for (int ch = 0; ch < input.getNumChannels(); ++ch)
+        for (int i = 0; i < length; ++i)
+            levelPower[(size_t) (i / kHop)] += (double) input.getSample (ch, i) * input.getSample (ch, i);
+
+    // Bands above 0.45 times the rate are beyond what the plug-in analyses.
+    int bands = 0;
+    while (bands < kBands && bandCentreHz (bands) <= 0.45 * sampleRate)
+        ++bands;
+
+    const auto in = midOf (input, length), out = midOf (output, length);
+    std::vector<std::array<double, kBands>> inBand (windows), outBand (windows);
+    for (int k = 0; k < bands; ++k)
     {
-        if (meter.levelDb (input, start) < kSilentDb)
+        if (cancel != nullptr && cancel->load())
+            return result;
+
+        // Low bands are narrow: their windows reach out to either side until
+        // they hold enough cycles of the band's width for a steady figure.
+        const auto chunksNeeded = kSteadyCycles / bandWidthHz (k) * sampleRate / kHop;
+        const auto reach = (size_t) juce::jmax (0.0, std::ceil ((chunksNeeded - 2.0) / 2.0));
+        const auto inPowers = chunkPowers (in, bandCentreHz (k), sampleRate, chunks);
+        const auto outPowers = chunkPowers (out, bandCentreHz (k), sampleRate, chunks);
+        for (size_t w = 0; w < windows; ++w)
+            for (auto c = w > reach ? w - reach : 0; c <= juce::jmin (chunks - 1, w + 1 + reach); ++c)
+                inBand[w][(size_t) k] += inPowers[c], outBand[w][(size_t) k] += outPowers[c];
+    }
+
+    for (size_t w = 0; w < windows; ++w)
+    {
+        const auto level = toDb ((levelPower[w] + levelPower[w + 1]) / (2.0 * kHop * input.getNumChannels()));
+        if (level < kSilentDb)
         {
             result.cutDb.push_back (std::numeric_limits<float>::quiet_NaN());
             continue;
         }
-        auto in = meter.measure (input, start);
-        auto out = meter.measure (output, start);
-        auto loudest = toDb (*std::max_element (in.begin(), in.end()));
+        double loudest = -1000.0;
+        for (size_t k = 0; k < (size_t) bands; ++k)
+            loudest = juce::jmax (loudest, toDb (inBand[w][k]));
 
         float deepest = 0.0f;
-        for (int k = 0; k < kBands; ++k)
-            if (toDb (in[(size_t) k]) > loudest - kBandRangeDb)
-                deepest = juce::jmax (deepest, (float) (toDb (in[(size_t) k]) - toDb (out[(size_t) k])));
+        for (size_t k = 0; k < (size_t) bands; ++k)
+            if (toDb (inBand[w][k]) > loudest - kBandRangeDb)
+                deepest = juce::jmax (deepest, (float) (toDb (inBand[w][k]) - toDb (outBand[w][k])));
         result.cutDb.push_back (deepest);
     }
     return result;
@@ -141,5 +160,18 @@ double GiveWay::peakCutDb() const
         if (! std::isnan (c))
             peak = juce::jmax (peak, c);
     return peak;
+}
+
+double GiveWay::typicalTopCutDb() const
+{
+    std::vector<float> sounding;
+    for (auto c : cutDb)
+        if (! std::isnan (c))
+            sounding.push_back (c);
+    if (sounding.empty())
+        return 0.0;
+    auto top = sounding.begin() + (std::ptrdiff_t) ((sounding.size() - 1) * 95 / 100);
+    std::nth_element (sounding.begin(), top, sounding.end());
+    return *top;
 }
 } // namespace host

@@ -61,9 +61,12 @@ juce::Image drawGiveWay (const RenderReport& report)
     juce::Graphics g (image);
     g.fillAll (kBackground);
 
+    // The scale follows what the tracks typically reach at their deepest, so
+    // one short spike cannot flatten every other cut; deeper windows fill
+    // their lane.
     double fullScaleDb = 6.0;
     for (auto* track : order)
-        fullScaleDb = juce::jmax (fullScaleDb, std::ceil (track->giveWay.peakCutDb() / 3.0) * 3.0);
+        fullScaleDb = juce::jmax (fullScaleDb, std::ceil (track->giveWay.typicalTopCutDb() / 3.0) * 3.0);
     const auto seconds = juce::jmax (0.001, report.lengthSeconds);
 
     g.setColour (kText);

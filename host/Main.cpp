@@ -1,10 +1,14 @@
 // quillet-host: renders a session through copies of a plug-in, all in one
 // process, the way a DAW bounces a mix.
 
+#include "CommandLine.h"
+#include "CopySetUp.h"
+#include "GiveWayJobs.h"
 #include "GiveWayPicture.h"
 #include "HostError.h"
+#include "LoaderNoise.h"
 #include "OutputFiles.h"
-#include "PluginCopies.h"
+#include "PluginLoader.h"
 #include "Renderer.h"
 #include "Report.h"
 #include "Session.h"
@@ -14,17 +18,12 @@
 
 #include <csignal>
 #include <cstdio>
-#include <future>
 #include <iostream>
 #include <unistd.h>
 
 namespace
 {
-const char* const kUsage =
-    "usage: quillet-host SESSION.json [--plugin PATH_OR_LV2_URI] [--out FOLDER] [--quiet]\n"
-    "Renders every track of the session through its own copy of the plug-in (default: the VST3\n"
-    "built with this host) and writes the processed tracks, the mix, each copy's state, a report\n"
-    "and a picture of the give-way into the output folder.\n";
+constexpr int kRegistrySlots = 64;   // copies the plug-in's registry holds; any more run alone
 
 volatile std::sig_atomic_t interrupted = 0;
 
@@ -42,56 +41,133 @@ void throwIfInterrupted()
         throw host::HostError ("interrupted; nothing was written");
 }
 
-struct Options
+juce::String counted (int count, const juce::String& noun)
 {
-    juce::File session;
-    juce::String plugin, outputFolder;
-    bool quiet = false;
+    return juce::String (count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// One line of progress on a terminal, rewritten in place.
+class Progress
+{
+public:
+    explicit Progress (bool wanted) : shown (wanted && isatty (fileno (stderr))) {}
+    ~Progress() { clear(); }
+
+    void show (const juce::String& text)
+    {
+        if (shown)
+            std::fprintf (stderr, "\r%-72s", text.toRawUTF8());
+    }
+
+    void clear()
+    {
+        if (shown)
+            std::fprintf (stderr, "\r%72s\r", "");
+    }
+
+private:
+    bool shown;
 };
 
-Options parseArguments (const juce::StringArray& args)
+host::Session sessionFor (const host::Options& options)
 {
-    Options options;
-    for (int i = 0; i < args.size(); ++i)
+    const auto here = juce::File::getCurrentWorkingDirectory();
+    auto session = host::readSession (options.session);
+    if (options.plugin.isNotEmpty())
+        session.plugin = host::isPluginUri (options.plugin) ? options.plugin : here.getChildFile (options.plugin).getFullPathName();
+    if (session.plugin.isEmpty())
+        session.plugin = QUILLET_DEFAULT_PLUGIN;
+    if (options.outputFolder.isNotEmpty())
+        session.outputFolder = here.getChildFile (options.outputFolder);
+    return session;
+}
+
+// Everything the run reads; the output folder, replaced as a whole, must hold none of it.
+juce::Array<juce::File> inputsOf (const host::Session& session)
+{
+    juce::Array<juce::File> inputs { session.file };
+    if (! host::isPluginUri (session.plugin))
+        inputs.add (juce::File (session.plugin));
+    for (auto& track : session.tracks)
     {
-        auto valueOf = [&] (const juce::String& flag)
-        {
-            if (i + 1 >= args.size())
-                throw host::HostError (flag + " needs a value");
-            return args[++i];
-        };
-        if (args[i] == "--plugin")
-            options.plugin = valueOf (args[i]);
-        else if (args[i] == "--out")
-            options.outputFolder = valueOf (args[i]);
-        else if (args[i] == "--quiet")
-            options.quiet = true;
-        else if (args[i].startsWith ("-") || options.session != juce::File())
-            throw host::HostError ("unexpected argument \"" + args[i] + "\" (see --help)");
-        else
-            options.session = juce::File::getCurrentWorkingDirectory().getChildFile (args[i]);
+        inputs.add (track.audioFile);
+        if (track.stateFile != juce::File())
+            inputs.add (track.stateFile);
     }
-    if (options.session == juce::File())
-        throw host::HostError ("no session file given (see --help)");
-    return options;
+    return inputs;
+}
+
+// The registry takes copies in the order they are made. An LV2 copy is made
+// anew when it is prepared, the new one before the old one is gone, so there
+// one place is always taken by a copy in passing.
+juce::StringArray tracksRunningAlone (const host::Session& session, host::PluginState::Wrapper format)
+{
+    const auto room = kRegistrySlots - (format == host::PluginState::Wrapper::lv2 ? 1 : 0);
+    juce::StringArray alone;
+    for (size_t i = (size_t) room; i < session.tracks.size(); ++i)
+        alone.add (session.tracks[i].name);
+    return alone;
+}
+
+struct Copies
+{
+    std::unique_ptr<host::PluginLoader> loader;   // outlives the copies it made
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> list;
+    int loaderNoiseLines = 0;
+};
+
+Copies loadCopies (const host::Session& session, const std::vector<host::TrackAudio>& audio,
+                   const std::vector<juce::MemoryBlock>& states, Progress& progress)
+{
+    Copies copies;
+    const auto sampleRate = audio.front().sampleRate;
+    {
+        host::LoaderNoise noise;
+        copies.loader = std::make_unique<host::PluginLoader> (session.plugin);
+        copies.loaderNoiseLines += noise.release();
+    }
+    for (size_t i = 0; i < session.tracks.size(); ++i)
+    {
+        throwIfInterrupted();
+        progress.show ("loading copies " + juce::String ((int) i + 1) + " / " + juce::String ((int) session.tracks.size()));
+        host::LoaderNoise noise;
+        copies.list.push_back (copies.loader->makeCopy (sampleRate, session.blockSize));
+        host::setUpCopy (*copies.list.back(), session.tracks[i], states[i], audio[i].samples.getNumChannels(),
+                         sampleRate, session.blockSize);
+        copies.loaderNoiseLines += noise.release();
+    }
+    return copies;
 }
 
 // Keeps the message loop running (the copies' timers, the registry's
-// requests) until the audio threads are through, showing progress on a terminal.
-void runUntilRendered (host::Renderer& renderer, double sampleRate, bool quiet)
+// requests) until the audio threads are through.
+void runUntilRendered (host::Renderer& renderer, double sampleRate, Progress& progress)
 {
-    const bool showProgress = ! quiet && isatty (fileno (stderr));
     while (! renderer.isFinished())
     {
         if (interrupted != 0)
             renderer.cancel();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-        if (showProgress)
-            std::fprintf (stderr, "\rrendering %6.1f / %.1f s", (double) renderer.samplesDone() / sampleRate,
-                          (double) renderer.totalSamples() / sampleRate);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        progress.show ("rendering " + juce::String ((double) renderer.samplesDone() / sampleRate, 1) + " / "
+                       + juce::String ((double) renderer.totalSamples() / sampleRate, 1) + " s");
     }
-    if (showProgress)
-        std::fprintf (stderr, "\r%60s\r", "");
+    throwIfInterrupted();
+}
+
+std::vector<host::GiveWay> measureAll (const std::vector<host::TrackAudio>& audio, const std::vector<juce::AudioBuffer<float>>& outputs,
+                                       Progress& progress)
+{
+    std::vector<const juce::AudioBuffer<float>*> inputs;
+    for (auto& track : audio)
+        inputs.push_back (&track.samples);
+    host::GiveWayJobs jobs (inputs, outputs, audio.front().sampleRate);
+    while (! jobs.isFinished())
+    {
+        throwIfInterrupted();
+        progress.show ("measuring the give-way " + juce::String (jobs.finished()) + " / " + juce::String ((int) inputs.size()));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+    return jobs.measured();
 }
 
 juce::AudioBuffer<float> mixOf (const std::vector<juce::AudioBuffer<float>>& tracks)
@@ -107,98 +183,102 @@ juce::AudioBuffer<float> mixOf (const std::vector<juce::AudioBuffer<float>>& tra
     return mix;
 }
 
-host::Session sessionFor (const Options& options)
+// A file name for every track that always fits: the number keeps it unique.
+juce::String stemOf (int index, const juce::String& trackName)
 {
-    const auto here = juce::File::getCurrentWorkingDirectory();
-    auto session = host::readSession (options.session);
-    if (options.plugin.isNotEmpty())
-        session.plugin = host::isPluginUri (options.plugin) ? options.plugin : here.getChildFile (options.plugin).getFullPathName();
-    if (session.plugin.isEmpty())
-        session.plugin = QUILLET_DEFAULT_PLUGIN;
-    if (options.outputFolder.isNotEmpty())
-        session.outputFolder = here.getChildFile (options.outputFolder);
-    return session;
+    auto name = juce::File::createLegalFileName (trackName).substring (0, 60);
+    while (name.getNumBytesAsUTF8() > 120)
+        name = name.dropLastCharacters (1);
+    return juce::String (index + 1).paddedLeft ('0', 2) + " " + name.trim();
 }
 
-// Writes every output (all or nothing) and returns the report.
-host::RenderReport writeResults (const host::Session& session, const std::vector<host::TrackAudio>& audio,
-                                 std::vector<std::unique_ptr<juce::AudioPluginInstance>>& copies,
-                                 host::Renderer& renderer, host::RenderReport report)
+// Writes every output (all or nothing) and fills in the report's tracks.
+void writeResults (const host::Session& session, Copies& copies, host::Renderer& renderer,
+                   const std::vector<host::GiveWay>& giveWays, host::RenderReport& report, Progress& progress)
 {
-    const auto sampleRate = audio.front().sampleRate;
     auto& outputs = renderer.outputs();
-
-    // Measuring the give-way is the slow part of the report: one task per track.
-    std::vector<std::future<host::GiveWay>> giveWays;
-    for (size_t i = 0; i < session.tracks.size(); ++i)
-        giveWays.push_back (std::async (std::launch::async, host::measureGiveWay, std::cref (audio[i].samples),
-                                        std::cref (outputs[i]), sampleRate));
-
     host::OutputFiles files (session.outputFolder);
     for (size_t i = 0; i < session.tracks.size(); ++i)
     {
+        throwIfInterrupted();
+        progress.show ("writing " + juce::String ((int) i + 1) + " / " + juce::String ((int) session.tracks.size()));
         auto& track = session.tracks[i];
-        auto stem = juce::String ((int) i + 1).paddedLeft ('0', 2) + " " + juce::File::createLegalFileName (track.name);
-        files.writeWav ("tracks/" + stem + ".wav", outputs[i], sampleRate);
+        const auto stem = stemOf ((int) i, track.name);
+        files.writeWav ("tracks/" + stem + ".wav", outputs[i], report.sampleRate);
 
         juce::MemoryBlock state;
-        copies[i]->getStateInformation (state);
+        copies.list[i]->getStateInformation (state);
         files.writeData ("states/" + stem + ".state", state);
-
-        report.tracks.push_back ({ track.name, track.preset, host::rankOf (*copies[i]), giveWays[i].get() });
+        report.tracks.push_back ({ track.name, track.preset, host::readPluginState (state).rank(), giveWays[i] });
     }
-    files.writeWav ("mix.wav", mixOf (outputs), sampleRate);
+    throwIfInterrupted();
+    progress.show ("writing the mix, the report and the picture");
+    files.writeWav ("mix.wav", mixOf (outputs), report.sampleRate);
     files.writeText ("report.json", host::reportJson (report));
     files.writePng ("give-way.png", host::drawGiveWay (report));
     throwIfInterrupted();
     files.commit();
-    return report;
 }
 
-int run (const Options& options)
+int run (const host::Options& options)
 {
     stopOnSignals();
-    auto session = sessionFor (options);
-    auto audio = host::readTrackAudio (session.tracks);
+    const auto session = sessionFor (options);
+    const auto format = host::isLv2Plugin (session.plugin) ? host::PluginState::Wrapper::lv2 : host::PluginState::Wrapper::vst3;
+
+    // Everything that can be checked before any work.
+    std::vector<juce::MemoryBlock> states;
+    for (auto& track : session.tracks)
+        states.push_back (host::readStateFile (track, format));
+    host::OutputFiles::checkFolder (session.outputFolder, options.overwrite, inputsOf (session));
+    const auto audio = host::readTrackAudio (session.tracks, [] { return interrupted != 0; });
     throwIfInterrupted();
     const auto sampleRate = audio.front().sampleRate;
 
-    host::PluginLoader loader (session.plugin);
-    std::vector<std::unique_ptr<juce::AudioPluginInstance>> copies;
+    Progress progress (! options.quiet);
+    auto copies = loadCopies (session, audio, states, progress);
+    progress.clear();
+    if (copies.loaderNoiseLines > 0)
+        std::cerr << "quillet-host: " << counted (copies.loaderNoiseLines, "line") << " of plug-in loader warnings held back" << std::endl;
+
+    host::RenderReport report;
+    report.runsAlone = tracksRunningAlone (session, format);
+    if (! report.runsAlone.isEmpty())
+        std::cerr << "quillet-host: warning: the plug-in's registry has room for " << (int) session.tracks.size() - report.runsAlone.size()
+                  << " copies here; " << counted (report.runsAlone.size(), "track") << " run alone and never give way: \""
+                  << report.runsAlone.joinIntoString ("\", \"") << "\"" << std::endl;
+
     std::vector<host::Renderer::Track> lanes;
     for (size_t i = 0; i < session.tracks.size(); ++i)
-    {
-        copies.push_back (loader.makeCopy (sampleRate, session.blockSize));
-        host::setUpCopy (*copies.back(), session.tracks[i], audio[i].samples.getNumChannels(), sampleRate, session.blockSize);
-        lanes.push_back ({ copies.back().get(), &audio[i].samples });
-    }
-
+        lanes.push_back ({ copies.list[i].get(), &audio[i].samples });
     stopOnSignals();
     host::Renderer renderer (lanes, session.blockSize, session.varyBlockSize, session.audioThreads);
     renderer.start();
-    runUntilRendered (renderer, sampleRate, options.quiet);
-    throwIfInterrupted();
+    runUntilRendered (renderer, sampleRate, progress);
 
-    host::RenderReport report;
-    report.plugin = loader.name();
+    report.plugin = copies.loader->name();
     report.sampleRate = sampleRate;
     report.lengthSeconds = (double) renderer.totalSamples() / sampleRate;
     report.blockSize = session.blockSize;
     report.varyBlockSize = session.varyBlockSize;
     report.audioThreads = session.audioThreads;
     report.renderSeconds = renderer.seconds();
-    report = writeResults (session, audio, copies, renderer, std::move (report));
+    const auto giveWays = measureAll (audio, renderer.outputs(), progress);
+    writeResults (session, copies, renderer, giveWays, report, progress);
+    progress.clear();
 
-    for (auto& copy : copies)
+    for (auto& copy : copies.list)
         copy->releaseResources();
 
-    if (! options.quiet)
-        std::cout << host::reportTable (report)
-                  << "\nRendered " << juce::String (report.lengthSeconds, 1) << " s of " << (int) session.tracks.size()
-                  << " tracks in " << juce::String (report.renderSeconds, 2) << " s through " << report.plugin << "\n"
-                  << "Tracks, mix.wav, states and report.json: " << session.outputFolder.getFullPathName() << "\n"
-                  << "Picture of the give-way: " << session.outputFolder.getChildFile ("give-way.png").getFullPathName()
-                  << std::endl;
+    std::cout << host::reportTable (report)
+              << "\nRendered " << juce::String (report.lengthSeconds, 1) << " s of " << counted ((int) session.tracks.size(), "track")
+              << " in " << juce::String (report.renderSeconds, 2) << " s through " << report.plugin << "\n"
+              << "Tracks, mix.wav, states and report.json: " << session.outputFolder.getFullPathName() << "\n"
+              << "Picture of the give-way: " << session.outputFolder.getChildFile ("give-way.png").getFullPathName()
+              << std::endl;
+    if (session.audioThreads > 1)
+        std::cout << "On " << session.audioThreads << " audio threads each copy reads the others' registry slots while they are\n"
+                     "being written, so this render varies from run to run; on one (the default) it repeats bit for bit.\n";
     return 0;
 }
 } // namespace
@@ -210,14 +290,14 @@ int main (int argc, char* argv[])
         args.add (juce::CharPointer_UTF8 (argv[i]));
     if (args.contains ("--help") || args.contains ("-h"))
     {
-        std::cout << kUsage;
+        std::cout << host::kUsage;
         return 0;
     }
 
     const juce::ScopedJuceInitialiser_GUI juce;
     try
     {
-        return run (parseArguments (args));
+        return run (host::parseArguments (args));
     }
     catch (const std::exception& error)
     {

@@ -61,7 +61,11 @@ juce::String reportJson (const RenderReport& report)
     root->setProperty ("blockSize", report.blockSize);
     root->setProperty ("varyBlockSize", report.varyBlockSize);
     root->setProperty ("audioThreads", report.audioThreads);
-    root->setProperty ("renderSeconds", rounded (report.renderSeconds, 4));
+    root->setProperty ("repeatable", report.audioThreads == 1);
+    juce::Array<juce::var> alone;
+    for (auto& name : report.runsAlone)
+        alone.add (name);
+    root->setProperty ("runsAlone", alone);
     root->setProperty ("giveWay", "per window: the deepest band cut, input band level minus output band level in dB "
                                   "over the bands where the track sounds; positive = cut");
     root->setProperty ("givesWayFromDb", GiveWay::kGivesWayDb);

@@ -2,13 +2,48 @@
 
 #include "HostError.h"
 
+#include <cmath>
+
 namespace host
 {
 namespace
 {
+constexpr int kMostNesting = 32;
+
 juce::File resolve (const juce::File& sessionFile, const juce::String& path)
 {
     return sessionFile.getParentDirectory().getChildFile (path);
+}
+
+// JUCE's JSON reader recurses once per level; a session nests three deep.
+bool nestsTooDeep (const juce::String& json)
+{
+    int depth = 0;
+    bool inString = false;
+    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (c == '\\' && ! (p + 1).isEmpty())
+                ++p;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if ((c == '[' || c == '{') && ++depth > kMostNesting)
+            return true;
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+    return false;
+}
+
+// An object of keys and values: JUCE's var also counts arrays as objects.
+bool isJsonObject (const juce::var& value)
+{
+    return value.isObject() && ! value.isArray() && value.getDynamicObject() != nullptr;
 }
 
 // Unknown keys are refused so that a typo does not silently fall back to a default.
@@ -32,8 +67,8 @@ int optionalInt (const juce::var& object, const char* key, int fallback, int low
     if (! object.hasProperty (key))
         return fallback;
     auto value = object[key];
-    if (! (value.isInt() || value.isInt64() || value.isDouble()) || (double) value != (double) (int) value
-        || (int) value < low || (int) value > high)
+    if (! (value.isInt() || value.isInt64() || value.isDouble()) || (double) value != std::floor ((double) value)
+        || (double) value < low || (double) value > high)
         throw HostError (where + ": \"" + key + "\" must be a whole number from " + juce::String (low) + " to " + juce::String (high));
     return (int) value;
 }
@@ -41,12 +76,15 @@ int optionalInt (const juce::var& object, const char* key, int fallback, int low
 TrackSpec readTrack (const juce::File& sessionFile, const juce::var& track, int index)
 {
     const auto where = sessionFile.getFileName() + ": track " + juce::String (index + 1);
-    if (! track.isObject())
+    if (! isJsonObject (track))
         throw HostError (where + " is not an object");
     checkKeys (track, { "name", "file", "preset", "params", "state" }, where);
 
     TrackSpec setup;
     setup.name = requireString (track, "name", where);
+    for (auto p = setup.name.getCharPointer(); ! p.isEmpty(); ++p)
+        if (*p < 0x20 || *p == 0x7f)
+            throw HostError (where + ": \"name\" must be one line of text, without control characters");
     setup.audioFile = resolve (sessionFile, requireString (track, "file", where));
     if (track.hasProperty ("state"))
         setup.stateFile = resolve (sessionFile, requireString (track, "state", where));
@@ -56,7 +94,7 @@ TrackSpec readTrack (const juce::File& sessionFile, const juce::var& track, int 
     if (track.hasProperty ("params"))
     {
         auto params = track["params"];
-        if (! params.isObject())
+        if (! isJsonObject (params))
             throw HostError (where + ": \"params\" must be an object of parameter id and value");
         for (auto& property : params.getDynamicObject()->getProperties())
         {
@@ -76,11 +114,14 @@ Session readSession (const juce::File& sessionFile)
     if (! sessionFile.existsAsFile())
         throw HostError ("session file not found: " + sessionFile.getFullPathName());
 
+    const auto text = sessionFile.loadFileAsString();
+    if (nestsTooDeep (text))
+        throw HostError (where + ": nested too deeply to be a session");
     juce::var root;
-    auto parsed = juce::JSON::parse (sessionFile.loadFileAsString(), root);
+    auto parsed = juce::JSON::parse (text, root);
     if (parsed.failed())
         throw HostError (where + ": malformed JSON: " + parsed.getErrorMessage());
-    if (! root.isObject())
+    if (! isJsonObject (root))
         throw HostError (where + ": the session must be a JSON object");
     checkKeys (root, { "plugin", "blockSize", "varyBlockSize", "audioThreads", "output", "tracks" }, where);
 

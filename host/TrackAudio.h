@@ -4,6 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <functional>
 #include <vector>
 
 namespace host
@@ -14,7 +15,9 @@ struct TrackAudio
     double sampleRate = 0.0;
 };
 
-// Reads every track's file. All must share one sample rate; mono and stereo
-// mix freely; more than two channels are refused.
-std::vector<TrackAudio> readTrackAudio (const std::vector<TrackSpec>& tracks);
+// Reads every track's file, checking each before the render starts: a format
+// and sample depth this build reads, mono or stereo, a rate the plug-in is
+// made for, the same rate for all. Stops early (fewer results) once `stop`
+// says so.
+std::vector<TrackAudio> readTrackAudio (const std::vector<TrackSpec>& tracks, const std::function<bool()>& stop);
 } // namespace host

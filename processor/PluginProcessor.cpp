@@ -37,7 +37,7 @@ PriorityProcessor::PriorityProcessor()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, kStateType, createLayout()),
-      bank (apvts, presets::factoryPresets(), eqIdList())
+      bank (apvts, presets::factoryPresets(), eqIdList(), stateLock)
 {
     for (size_t i = 0; i < ql::kParamIds.size(); ++i)
         raw[i] = apvts.getRawParameterValue (ql::kParamIds[i]);
@@ -118,10 +118,19 @@ int PriorityProcessor::getCurrentProgram()
     return juce::jmax (0, bank.current());
 }
 
+// The preset bar loads through here as well, so the host hears of every
+// load the same way: the parameters as gestures, then the program.
 void PriorityProcessor::setCurrentProgram (int index)
 {
-    const juce::ScopedLock lock (stateLock);
-    bank.load (index);
+    if (index < 0 || index >= (int) bank.presets.size())
+        return;
+
+    {
+        const juce::ScopedLock lock (stateLock);
+        bank.load (index);
+    }
+
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 const juce::String PriorityProcessor::getProgramName (int index)

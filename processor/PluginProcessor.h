@@ -100,7 +100,8 @@ public:
     std::atomic<float> meterGainMatchDb { 0.0f };
 
     // Serialises what host threads and the message thread do to the state
-    // tree (state get/set, programs, the sync); the audio thread never takes it.
+    // tree (state get/set, programs and preset loads, the preset bar, the sync);
+    // the audio thread never takes it.
     juce::CriticalSection stateLock;
 
 private:

@@ -2,8 +2,9 @@
 
 namespace presets
 {
-Bank::Bank (juce::AudioProcessorValueTreeState& state, std::vector<Preset> presetList, juce::StringArray idsToKeep)
-    : apvts (state), presets (std::move (presetList)), keepIds (std::move (idsToKeep))
+Bank::Bank (juce::AudioProcessorValueTreeState& state, std::vector<Preset> presetList, juce::StringArray idsToKeep,
+            juce::CriticalSection& treeLock)
+    : apvts (state), presets (std::move (presetList)), keepIds (std::move (idsToKeep)), lock (treeLock)
 {
     for (const auto* id : { "compare", "gain_match" })
         if (! keepIds.contains (id))
@@ -22,6 +23,8 @@ void Bank::load (int index)
 {
     if (index < 0 || index >= (int) presets.size())
         return;
+
+    const juce::ScopedLock scopedLock (lock);
 
     for (auto* p : apvts.processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
@@ -50,6 +53,7 @@ std::vector<float> Bank::values() const
 
 int Bank::current() const
 {
+    const juce::ScopedLock scopedLock (lock);
     const auto property = apvts.state.getProperty ("preset");
     return property.isVoid() ? -1 : (int) property;
 }

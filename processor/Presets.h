@@ -26,7 +26,10 @@ struct Preset
 class Bank
 {
 public:
-    Bank (juce::AudioProcessorValueTreeState& state, std::vector<Preset> presetList, juce::StringArray idsToKeep);
+    // treeLock is the owner's lock around its state tree, held by every load
+    // and by anyone comparing against the snapshot off the loading thread.
+    Bank (juce::AudioProcessorValueTreeState& state, std::vector<Preset> presetList, juce::StringArray idsToKeep,
+          juce::CriticalSection& treeLock);
 
     // Loads preset `index`; an index outside the table does nothing.
     void load (int index);
@@ -41,6 +44,7 @@ public:
     const std::vector<Preset> presets;
     juce::StringArray keepIds;
     std::vector<float> snapshot;
+    juce::CriticalSection& lock;
 
 private:
     static void setWithGesture (juce::RangedAudioParameter& parameter, float normalised);

@@ -10,3 +10,4 @@ scripts/build.sh
 scripts/make-demo-stems.sh
 echo
 build/bin/quillet-host demo/session.json
+build/bin/quillet_window_pictures demo/session.json --window "Lead Vox" --window "Bass" --mix "Lead Vox"

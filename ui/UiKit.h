@@ -6,6 +6,7 @@
 #include "ui/Fonts.h"
 #include "ui/Knob.h"
 #include "ui/LevelMeter.h"
+#include "ui/PaintCache.h"
 #include "ui/Palette.h"
 #include "ui/Panels.h"
 #include "ui/RackSkin.h"

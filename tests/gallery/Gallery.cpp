@@ -1,8 +1,7 @@
 #include "GallerySheet.h"
+#include "PngFile.h"
 
 #include "processor/PluginProcessor.h"
-
-#include <iostream>
 
 namespace
 {
@@ -69,12 +68,7 @@ int main (int argc, char** argv)
     }
     ui::rackSkin() = {};
 
-    juce::FileOutputStream stream (out);
-    if (! stream.openedOk() || ! (stream.setPosition (0) && stream.truncate().wasOk()) || ! juce::PNGImageFormat().writeImageToStream (sheet, stream))
-    {
-        std::cerr << "cannot write " << out.getFullPathName() << "\n";
+    if (! writePng (sheet, out))
         return 1;
-    }
-    std::cout << out.getFullPathName() << "\n";
     return 0;
 }

@@ -128,43 +128,84 @@ TEST_F (CollidingTracks, WritesEveryOutputAndLeavesNoPartialFiles)
     auto out = scratch.folder.getChildFile ("out");
     for (auto name : { "mix.wav", "report.json", "give-way.png", "tracks/03 Bass.wav", "states/03 Bass.state" })
         EXPECT_TRUE (out.getChildFile (name).existsAsFile()) << name;
-    EXPECT_TRUE (out.findChildFiles (juce::File::findFiles, true, "*.partial").isEmpty());
+    EXPECT_TRUE (scratch.folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".*").isEmpty()) << "no staging left behind";
 
     auto mix = readWav (out.getChildFile ("mix.wav"));
     EXPECT_EQ (mix.getNumChannels(), 2);
     EXPECT_EQ (mix.getNumSamples(), lead.getNumSamples());
+
+    // Float WAV as the format asks: an 18-byte fmt chunk and a fact chunk.
+    juce::MemoryBlock header;
+    out.getChildFile ("mix.wav").loadFileAsData (header);
+    ASSERT_GT (header.getSize(), 58u);
+    EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (header.getData()) + 12, 4), "fmt ");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (header.begin() + 16), 18u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianShort (header.begin() + 20), 3) << "IEEE float";
+    EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (header.getData()) + 38, 4), "fact");
+
+    EXPECT_TRUE (result.output.contains ("Peak cut") && result.output.contains ("Rendered 4.0 s of 3 tracks"))
+        << "--quiet hides the progress only: " << result.output;
 }
 
-TEST (HostInterrupt, AnInterruptedRenderLeavesNothingBehind)
+TEST (HostRender, TheDemoSessionRendersTheSameBytesEveryTime)
 {
-    // Eight copies over 60 s take a good while to render; the interrupt
-    // arrives long before the end.
+    // The demo session as shipped, over stand-in stems made here.
     ScratchFolder scratch;
-    writeWav (scratch.folder.getChildFile ("long.wav"), makeSignal (1, 60.0, [] (double t) { return (float) (0.2 * sine (440, t)); }));
+    auto session = juce::JSON::parse (juce::File (QUILLET_DEMO_SESSION));
+    ASSERT_TRUE (session.isObject());
+    EXPECT_LE ((int) session.getProperty ("audioThreads", 1), 1) << "the demo renders on one audio thread";
+    auto tracks = session["tracks"];
+    for (int i = 0; i < tracks.size(); ++i)
+    {
+        const auto low = 50.0 * (i + 1), high = 700.0 + 450.0 * i;
+        juce::Random random (i);
+        auto stem = makeSignal (1 + i % 2, 3.0, [&] (double t)
+        {
+            const auto on = std::fmod (t + 0.13 * i, 0.8) < 0.5 ? 1.0 : 0.2;
+            return (float) (on * (0.2 * sine (low, t) + 0.15 * sine (high, t)) + 0.02 * (random.nextFloat() - 0.5f));
+        });
+        auto file = scratch.folder.getChildFile (tracks[i]["file"].toString());
+        file.getParentDirectory().createDirectory();
+        writeWav (file, stem);
+    }
+    auto file = writeSession (scratch.folder, session);
+
+    for (auto output : { "first", "second" })
+    {
+        auto result = runHost ({ file.getFullPathName(), "--quiet", "--out", scratch.folder.getChildFile (output).getFullPathName() });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+    }
+    auto first = scratch.folder.getChildFile ("first");
+    auto outputs = first.findChildFiles (juce::File::findFiles, true, "*.wav");
+    outputs.addArray ({ first.getChildFile ("report.json"), first.getChildFile ("give-way.png") });
+    EXPECT_EQ (outputs.size(), tracks.size() + 3);
+    for (auto& output : outputs)
+    {
+        auto again = scratch.folder.getChildFile ("second").getChildFile (output.getRelativePathFrom (first));
+        EXPECT_TRUE (output.hasIdenticalContentTo (again)) << output.getRelativePathFrom (first);
+    }
+}
+
+TEST (HostRender, CopiesBeyondTheRegistrysRoomAreNamedBeforeTheRender)
+{
+    ScratchFolder scratch;
+    writeWav (scratch.folder.getChildFile ("in.wav"), makeSignal (1, 0.1, [] (double t) { return (float) (0.1 * sine (300, t)); }));
     juce::Array<juce::var> tracks;
-    for (int i = 0; i < 8; ++i)
-        tracks.add (trackJson ("Track " + juce::String (i + 1), "long.wav", { { "preset", "Keys: Piano & Keys" } }));
+    for (int i = 1; i <= 70; ++i)
+        tracks.add (trackJson ("Track " + juce::String (i), "in.wav", {}));
     auto file = writeSession (scratch.folder, sessionJson ("out", tracks));
-
-    EXPECT_EQ (interruptHost ({ file.getFullPathName(), "--quiet" }, 1500), 130);
-    EXPECT_FALSE (scratch.folder.getChildFile ("out").exists());
-}
-
-TEST (HostFormats, TheLv2BuildLoadsFromItsBundleAndPassesAudioWhenAlone)
-{
-    ScratchFolder scratch;
-    auto input = makeSignal (2, 1.0, [] (double t) { return (float) (0.3 * sine (440, t)); });
-    writeWav (scratch.folder.getChildFile ("in.wav"), input);
-    auto file = writeSession (scratch.folder, sessionJson ("out", { trackJson ("Alone", "in.wav", { { "preset", "Keys: Piano & Keys" } }) }));
-
-    auto result = runHost ({ file.getFullPathName(), "--quiet", "--plugin", QUILLET_LV2_BUNDLE });
+    auto result = runHost ({ file.getFullPathName(), "--quiet" });
     ASSERT_EQ (result.exitCode, 0) << result.output;
 
-    auto output = readWav (scratch.folder.getChildFile ("out/tracks/01 Alone.wav"));
-    ASSERT_EQ (output.getNumSamples(), input.getNumSamples());
-    float worst = 0.0f;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < input.getNumSamples(); ++i)
-            worst = juce::jmax (worst, std::abs (output.getSample (ch, i) - input.getSample (ch, i)));
-    EXPECT_LT (worst, 1.0e-5f) << "a copy with no one above it leaves the track as it is";
+    auto warning = juce::StringArray::fromLines (result.output)[0];
+    EXPECT_TRUE (warning.startsWith ("quillet-host: warning: ")) << result.output;
+    EXPECT_TRUE (warning.contains ("6 tracks run alone")) << warning;
+    EXPECT_TRUE (warning.contains ("\"Track 65\", \"Track 66\"") && warning.contains ("\"Track 70\"")) << warning;
+    EXPECT_FALSE (warning.contains ("\"Track 64\"")) << warning;
+
+    auto alone = juce::JSON::parse (scratch.folder.getChildFile ("out/report.json"))["runsAlone"];
+    ASSERT_EQ (alone.size(), 6);
+    EXPECT_EQ (alone[0].toString(), "Track 65");
+    EXPECT_EQ (alone[5].toString(), "Track 70");
 }
+

@@ -40,6 +40,36 @@ void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
     writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
 }
 
+void writePcmWav (const juce::File& file, juce::uint32 rate, int bitsPerSample, int channels, int frames)
+{
+    const auto blockAlign = channels * ((bitsPerSample + 7) / 8);
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt (36 + frames * blockAlign);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort ((short) channels);
+    out.writeInt ((int) rate);
+    out.writeInt ((int) (rate * (juce::uint32) blockAlign));
+    out.writeShort ((short) blockAlign);
+    out.writeShort ((short) bitsPerSample);
+    out.write ("data", 4);
+    out.writeInt (frames * blockAlign);
+    out.writeRepeatedByte (0, (size_t) (frames * blockAlign));
+    file.replaceWithData (out.getData(), out.getDataSize());
+}
+
+juce::StringArray snapshotOf (const juce::File& folder)
+{
+    juce::StringArray entries;
+    for (auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, true))
+        entries.add (file.getRelativePathFrom (folder) + " " + juce::String (file.getSize()) + " "
+                     + juce::String (file.getLastModificationTime().toMilliseconds()));
+    entries.sort (false);
+    return entries;
+}
+
 juce::AudioBuffer<float> readWav (const juce::File& file)
 {
     juce::WavAudioFormat wav;
@@ -79,41 +109,74 @@ juce::File writeSession (const juce::File& folder, const juce::var& session)
     return file;
 }
 
+namespace
+{
+// The host's arguments as execv wants them; the strings must outlive the call.
+struct Command
+{
+    explicit Command (const juce::StringArray& arguments)
+    {
+        strings.push_back (QUILLET_HOST_BINARY);
+        for (auto& argument : arguments)
+            strings.push_back (argument.toStdString());
+        for (auto& text : strings)
+            argv.push_back (text.data());
+        argv.push_back (nullptr);
+    }
+
+    std::vector<std::string> strings;
+    std::vector<char*> argv;
+};
+
+// The exit status, or 128 + the signal that ended the process, as a shell reports it.
+int waitForExit (pid_t pid)
+{
+    int status = 0;
+    waitpid (pid, &status, 0);
+    return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+}
+} // namespace
+
 HostResult runHost (const juce::StringArray& arguments)
 {
-    juce::StringArray command { QUILLET_HOST_BINARY };
-    command.addArray (arguments);
-    juce::ChildProcess process;
+    Command command (arguments);
     HostResult result;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    int pipeEnds[2];
+    if (pipe (pipeEnds) != 0)
         return result;
-    result.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (120000);
-    result.exitCode = (int) process.getExitCode();
+
+    const auto pid = fork();
+    if (pid == 0)
+    {
+        dup2 (pipeEnds[1], STDOUT_FILENO);
+        dup2 (pipeEnds[1], STDERR_FILENO);
+        close (pipeEnds[0]);
+        execv (command.argv[0], command.argv.data());
+        _exit (127);
+    }
+    close (pipeEnds[1]);
+    juce::MemoryOutputStream output;
+    char buffer[4096];
+    for (ssize_t got; (got = read (pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        output.write (buffer, (size_t) got);
+    close (pipeEnds[0]);
+    result.output = output.toUTF8();
+    result.exitCode = waitForExit (pid);
     return result;
 }
 
 int interruptHost (const juce::StringArray& arguments, int delayMs)
 {
-    std::vector<std::string> strings { QUILLET_HOST_BINARY };
-    for (auto& argument : arguments)
-        strings.push_back (argument.toStdString());
-    std::vector<char*> argv;
-    for (auto& text : strings)
-        argv.push_back (text.data());
-    argv.push_back (nullptr);
-
-    auto pid = fork();
+    Command command (arguments);
+    const auto pid = fork();
     if (pid == 0)
     {
-        execv (argv[0], argv.data());
+        execv (command.argv[0], command.argv.data());
         _exit (127);
     }
     juce::Thread::sleep (delayMs);
     kill (pid, SIGINT);
-    int status = 0;
-    waitpid (pid, &status, 0);
-    return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+    return waitForExit (pid);
 }
 
 double toneAmplitude (const juce::AudioBuffer<float>& audio, double hz, double from, double to)

@@ -27,6 +27,8 @@ struct ScratchFolder
 // channels x seconds of audio whose sample at time t comes from the function.
 juce::AudioBuffer<float> makeSignal (int channels, double seconds, const std::function<float (double)>& atTime);
 void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate = kRate);
+// A silent PCM WAV with any header values, also ones no writer would produce.
+void writePcmWav (const juce::File& file, juce::uint32 rate, int bitsPerSample, int channels, int frames);
 juce::AudioBuffer<float> readWav (const juce::File& file);
 
 // A track with its settings ("preset", "state", "params"), and a session of
@@ -34,7 +36,12 @@ juce::AudioBuffer<float> readWav (const juce::File& file);
 juce::var trackJson (const juce::String& name, const juce::String& file, const juce::NamedValueSet& settings);
 juce::var sessionJson (const juce::String& output, const juce::Array<juce::var>& tracks);
 juce::File writeSession (const juce::File& folder, const juce::var& session);
+// Runs the host to its end; a crash shows as 128 + the signal, as in a shell.
 HostResult runHost (const juce::StringArray& arguments);
+
+// Every file under the folder with its size and modification time, to tell
+// whether a run changed anything.
+juce::StringArray snapshotOf (const juce::File& folder);
 
 // Starts the host, sends it SIGINT after the delay and returns its exit status.
 int interruptHost (const juce::StringArray& arguments, int delayMs);

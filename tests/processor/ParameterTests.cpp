@@ -153,6 +153,29 @@ INSTANTIATE_TEST_SUITE_P (
         TextCase { "sensitivity", 50, "50%" }, TextCase { "sensitivity", 50.1f, "50.1%" }),
     [] (const auto& info) { return std::string (info.param.id) + "_" + std::to_string (info.index); });
 
+// What a parameter shows reads back as the value shown, so a host's or a
+// value box's text entry of it changes nothing.
+TEST_P (ValueTexts, ReadBackAsTheValueTheyShow)
+{
+    PriorityProcessor processor;
+    const auto& c = GetParam();
+    auto* p = processor.apvts.getParameter (c.id);
+    if (juce::String (c.id) == "speed" || juce::String (c.id) == "focus")
+        GTEST_SKIP() << "their names stand for ranges of values";
+
+    const auto shown = p->getText (p->getNormalisableRange().convertTo0to1 (c.value), 100);
+    const auto readBack = p->convertFrom0to1 (p->getValueForText (shown));
+    EXPECT_EQ (p->getText (p->convertTo0to1 (readBack), 100), shown) << "read back as " << readBack;
+}
+
+TEST (Parameters, PlainNumbersAndUnitsAreTakenAsTyped)
+{
+    for (auto [text, value] : { std::pair { "8", 8.0f }, std::pair { "-3.5", -3.5f }, std::pair { "12k", 12000.0f },
+                                std::pair { "440 Hz", 440.0f }, std::pair { " 2.5 kHz ", 2500.0f },
+                                std::pair { "Q 0.7", 0.7f }, std::pair { "Volume", 100.0f } })
+        EXPECT_FLOAT_EQ (ql::valueFromText (text), value) << text;
+}
+
 TEST (Parameters, TextFunctionsAtValuesBetweenSteps)
 {
     // Values the ranges cannot hold, but the text functions still define.

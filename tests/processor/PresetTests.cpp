@@ -12,9 +12,13 @@ namespace
 struct HostEar : juce::AudioProcessorListener
 {
     std::map<int, int> gesturesBegun, gesturesEnded, valueChanges;
+    int programChanges = 0;
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { ++valueChanges[index]; }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        programChanges += details.programChanged ? 1 : 0;
+    }
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++gesturesBegun[index]; }
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++gesturesEnded[index]; }
 };
@@ -142,6 +146,21 @@ TEST (Presets, EveryLoadTellsTheHostAboutAllEleven)
         EXPECT_EQ (ear.gesturesEnded[i], expected) << id;
         EXPECT_GE (ear.valueChanges[i], expected) << id;
     }
+}
+
+TEST (Presets, HostHearsOfEveryProgramChangeButNotOfIgnoredOnes)
+{
+    PriorityProcessor p;
+    HostEar ear;
+    p.addListener (&ear);
+
+    p.setCurrentProgram (6);
+    p.setCurrentProgram (6);
+    p.setCurrentProgram (-1);
+    p.setCurrentProgram (19);
+    p.removeListener (&ear);
+
+    EXPECT_EQ (ear.programChanges, 2);
 }
 
 TEST (Presets, RepeatedLoadDoesNotRenotifyThePresetProperty)

@@ -1,0 +1,82 @@
+// How long the plug-in window takes to paint with 16 copies in the registry
+// and every view busy: the whole window (spectrum, list of copies, controls),
+// the mix view page, and the 33 ms timer tick when nothing has changed.
+// Each figure is the median of many rounds.
+
+#include "editor/PluginEditor.h"
+#include "tests/engine/EngineHarness.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace
+{
+constexpr int kCopies = 16;
+constexpr int kRounds = 200;
+
+using Clock = std::chrono::steady_clock;
+
+template <typename Work>
+double medianMs (Work&& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRounds; ++i)
+    {
+        const auto start = Clock::now();
+        work();
+        times.push_back (std::chrono::duration<double, std::milli> (Clock::now() - start).count());
+    }
+    std::nth_element (times.begin(), times.begin() + kRounds / 2, times.end());
+    return times[kRounds / 2];
+}
+} // namespace
+
+int main()
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+
+    // Sixteen named copies over every rank, each playing noise through a few
+    // blocks so that levels, spectra and cuts are published.
+    std::vector<std::unique_ptr<PriorityProcessor>> copies;
+    std::vector<std::unique_ptr<testing_support::Player>> players;
+    for (int i = 0; i < kCopies; ++i)
+    {
+        auto& p = *copies.emplace_back (std::make_unique<PriorityProcessor>());
+        juce::AudioProcessor::TrackProperties properties;
+        properties.name = "Track " + juce::String (i + 1) + " with a longer name";
+        p.updateTrackProperties (properties);
+        testing_support::setParameter (p, "rank", (float) (i % 8));
+        p.timerCallback();
+        players.push_back (std::make_unique<testing_support::Player> (p, testing_support::noise (0.2f, (unsigned) i + 1), 48000.0, 512));
+    }
+
+    auto play = [&] {
+        for (auto& player : players)
+            player->playBlock();
+    };
+    for (int b = 0; b < 20; ++b)
+        play();
+
+    auto& busiest = *copies.back();
+    PriorityEditor editor (busiest);
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    auto paint = [&] {
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, false);
+    };
+
+    play();
+    const auto window = medianMs ([&] { play(); paint(); }) - medianMs (play);
+    const auto tick = medianMs ([&] { editor.timerCallback(); });
+
+    editor.mixViewButton.setToggleState (true, juce::dontSendNotification);
+    editor.mixViewClicked();
+    const auto mixView = medianMs ([&] { play(); paint(); }) - medianMs (play);
+
+    std::printf ("%d copies, median of %d rounds\n", kCopies, kRounds);
+    std::printf ("  full window paint       %7.3f ms\n", window);
+    std::printf ("  mix view page paint     %7.3f ms\n", mixView);
+    std::printf ("  timer tick, no change   %7.3f ms\n", tick);
+    return 0;
+}

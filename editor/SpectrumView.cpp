@@ -1,0 +1,309 @@
+#include "editor/SpectrumView.h"
+
+#include "editor/RowHelpers.h"
+#include "processor/DipResponse.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+#include "ui/Panels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const juce::Colour kCut { 0xffff6b6b };
+const juce::Colour kAboveInk = ui::whiteAt (0xd9);
+
+using Bands = std::array<float, ql::kNumBands>;
+
+constexpr double kLowestHz = 30.0;
+constexpr double kSpan = 600.0; // 30 Hz to 18 kHz
+constexpr int kBandPathPoints = 160;
+constexpr int kCutPoints = 200;
+constexpr double kGridHz[] { 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0 };
+
+// Below this the drawn cut is too shallow to show or to report.
+constexpr double kVisibleCutDb = 0.05;
+
+using CutCurve = std::array<double, kCutPoints>;
+
+// Point i of n spread evenly over the plot's log frequency axis.
+double pointHz (int i, int n)
+{
+    return kLowestHz * std::pow (kSpan, (double) i / (double) (n - 1));
+}
+
+// Frequency across; level up from the floor, or cut depth down from the top.
+struct Axes
+{
+    juce::Rectangle<float> plot;
+
+    float x (double hz) const
+    {
+        return plot.getX() + plot.getWidth() * (float) (std::log (hz / kLowestHz) / std::log (kSpan));
+    }
+
+    float levelY (double db) const
+    {
+        return plot.getBottom() - (float) (juce::jlimit (-78.0, -6.0, db) + 78.0) / 72.0f * plot.getHeight();
+    }
+
+    // 12 dB reaches 0.42 of the way down, so the deepest cuts leave the
+    // spectra below them in view.
+    float cutY (double depth) const
+    {
+        return plot.getY() + 2.0f + (float) juce::jlimit (0.0, 14.0, depth) * (0.42f * plot.getHeight() / 12.0f);
+    }
+};
+
+// Band values read between the band centres: as a line, or as an area down to the plot's floor.
+juce::Path bandPath (const Bands& b, const Axes& axes, bool closed)
+{
+    juce::Path path;
+    if (closed)
+        path.startNewSubPath (axes.plot.getBottomLeft());
+
+    for (int i = 0; i < kBandPathPoints; ++i)
+    {
+        const auto hz = pointHz (i, kBandPathPoints);
+        const auto p = (ql::kNumBands - 1) * std::log (hz / 40.0) / std::log (400.0);
+        const auto lower = juce::jlimit (0, ql::kNumBands - 1, (int) std::floor (p));
+        const auto upper = juce::jlimit (0, ql::kNumBands - 2, (int) std::floor (p)) + 1;
+        const auto frac = juce::jlimit (0.0, 1.0, p - lower);
+        const auto v = b[(size_t) lower] + (b[(size_t) upper] - b[(size_t) lower]) * frac;
+
+        const juce::Point<float> point { axes.x (hz), axes.levelY (v) };
+        if (i == 0 && ! closed)
+            path.startNewSubPath (point);
+        else
+            path.lineTo (point);
+    }
+
+    if (closed)
+    {
+        path.lineTo (axes.plot.getBottomRight());
+        path.closeSubPath();
+    }
+    return path;
+}
+
+// The whole-track duck plus every band's dip, each as the bell the engine estimates it by.
+CutCurve cutCurve (const Bands& cut, float giveWayDb, double focus)
+{
+    const auto q = ql::dipQ (focus);
+    CutCurve depth {};
+    for (int i = 0; i < kCutPoints; ++i)
+    {
+        const auto hz = pointHz (i, kCutPoints);
+        double sum = giveWayDb;
+        for (int k = 0; k < ql::kNumBands; ++k)
+        {
+            const double dip = cut[(size_t) k];
+            if (dip < ql::kMinDipDb)
+                continue;
+            const auto fc = ql::bandCentreHz (k);
+            const auto r = hz / fc - fc / hz;
+            sum += dip / (1.0 + q * q * r * r);
+        }
+        depth[(size_t) i] = sum;
+    }
+    return depth;
+}
+
+double maxDepthOf (const CutCurve& depth)
+{
+    return std::max (0.0, *std::max_element (depth.begin(), depth.end()));
+}
+
+void paintGrid (juce::Graphics& g, const Axes& axes)
+{
+    const auto& plot = axes.plot;
+    g.setFont (ui::uiFont (9.0f, true));
+    for (const auto hz : kGridHz)
+    {
+        const auto x = axes.x (hz);
+        if (plot.getHeight() > 0.0f)
+        {
+            g.setColour (ui::colours::border.withAlpha ((juce::uint8) 0x73));
+            g.fillRect (juce::Rectangle<float> ((float) (int) x, plot.getY(), 1.0f, plot.getHeight()));
+        }
+
+        const auto label = hz >= 1000.0 ? juce::String ((int) (hz / 1000.0)) + "k" : juce::String ((int) hz);
+        g.setColour (ui::colours::dim.withAlpha ((juce::uint8) 0xa6));
+        g.drawText (label, juce::Rectangle<float> (x - 16.0f, plot.getBottom() + 2.0f, 32.0f, 12.0f),
+                    juce::Justification::centred, true);
+    }
+}
+
+// Darkens the plot below the Low limit and above the High limit.
+void paintLimits (juce::Graphics& g, const Axes& axes, double lowHz, double highHz)
+{
+    const auto& plot = axes.plot;
+    const auto lowX = std::max (axes.x (lowHz), plot.getX());
+    const auto highX = std::min (axes.x (highHz), plot.getRight());
+    g.setColour (ui::blackAt (0x59));
+    g.fillRect (plot.withRight (lowX));
+    g.fillRect (plot.withLeft (highX));
+}
+
+void paintOwn (juce::Graphics& g, const Axes& axes, const Bands& own, juce::Colour c)
+{
+    const auto& plot = axes.plot;
+    g.setGradientFill (juce::ColourGradient (c.withAlpha ((juce::uint8) 0x59), 0.0f, plot.getY(),
+                                             c.withAlpha ((juce::uint8) 0x0a), 0.0f, plot.getBottom(), false));
+    g.fillPath (bandPath (own, axes, true));
+
+    g.setColour (c.withAlpha ((juce::uint8) 0xcc));
+    g.strokePath (bandPath (own, axes, false),
+                  juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+}
+
+void paintAbove (juce::Graphics& g, const Axes& axes, const Bands& above)
+{
+    const float dashes[] { 5.0f, 3.0f };
+    juce::Path dashed;
+    juce::PathStrokeType (1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+        .createDashedStroke (dashed, bandPath (above, axes, false), dashes, 2);
+    g.setColour (kAboveInk);
+    g.fillPath (dashed);
+}
+
+void paintCut (juce::Graphics& g, const Axes& axes, const CutCurve& depth, double maxDepth)
+{
+    const auto& plot = axes.plot;
+    const auto top = plot.getY() + 2.0f;
+
+    if (maxDepth > kVisibleCutDb)
+    {
+        juce::Path line, area;
+        area.startNewSubPath (plot.getX(), top);
+        for (int i = 0; i < kCutPoints; ++i)
+        {
+            const juce::Point<float> point { axes.x (pointHz (i, kCutPoints)), axes.cutY (depth[(size_t) i]) };
+            if (i == 0)
+                line.startNewSubPath (point);
+            else
+                line.lineTo (point);
+            area.lineTo (point);
+        }
+        area.lineTo (plot.getRight(), top);
+        area.closeSubPath();
+
+        g.setColour (kCut.withAlpha ((juce::uint8) 0x38));
+        g.fillPath (area);
+        g.setColour (kCut);
+        g.strokePath (line, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+
+    // The 0 dB line of the cut axis.
+    g.setColour (kCut.withAlpha ((juce::uint8) 0x59));
+    g.fillRect (juce::Rectangle<float> (plot.getX(), (float) (int) top, plot.getWidth(), 1.0f));
+}
+
+// One legend item taken from the left of what is left of the strip: a swatch
+// box, a gap and the caption; returns the swatch box.
+juce::Rectangle<float> legendItem (juce::Graphics& g, juce::Rectangle<float>& strip, const juce::String& text)
+{
+    const auto swatch = strip.removeFromLeft (18.0f);
+    strip.removeFromLeft (6.0f);
+    const auto box = strip.removeFromLeft (ui::textWidth (g.getCurrentFont(), text) + 18.0f);
+    g.setColour (ui::colours::dim);
+    g.drawText (text, box, juce::Justification::centredLeft, true);
+    return swatch;
+}
+
+void paintBar (juce::Graphics& g, juce::Rectangle<float> swatch, juce::Colour c)
+{
+    g.setColour (c);
+    g.fillRoundedRectangle (juce::Rectangle<float> (14.0f, 4.0f).withCentre (swatch.getCentre()), 2.0f);
+}
+
+void paintLegend (juce::Graphics& g, juce::Rectangle<float> strip, juce::Colour own, int maskerCount)
+{
+    paintBar (g, legendItem (g, strip, "THIS TRACK"), own);
+
+    const auto dashBox = legendItem (g, strip, SpectrumView::higherPriorityText (maskerCount));
+    g.setColour (kAboveInk);
+    for (const auto dx : { 0.0f, 6.0f, 12.0f })
+        g.fillRect (juce::Rectangle<float> (dashBox.getX() + dx, dashBox.getCentreY() - 1.0f, 4.0f, 2.0f));
+
+    paintBar (g, legendItem (g, strip, "CUT"), kCut);
+}
+} // namespace
+
+SpectrumView::SpectrumView (PriorityProcessor& p) : proc (p) {}
+
+SpectrumView::~SpectrumView() = default;
+
+SpectrumView::Status SpectrumView::status (int rank, int maskerCount, double maxDepth)
+{
+    const auto cutting = maxDepth > kVisibleCutDb;
+    const auto colour = cutting ? kCut : ui::colours::dim;
+    if (rank == 1)
+        return { "PRIORITY 1 NEVER GIVES WAY", colour };
+    if (maskerCount == 0)
+        return { "NOTHING ABOVE IS PLAYING", colour };
+    if (cutting)
+        return { "GIVING WAY  -" + juce::String (maxDepth, 1) + " dB", colour };
+    return { "NO COLLISIONS", colour };
+}
+
+juce::String SpectrumView::higherPriorityText (int maskerCount)
+{
+    return maskerCount > 0 ? "HIGHER PRIORITY (" + juce::String (maskerCount) + ")" : "HIGHER PRIORITY";
+}
+
+SpectrumView::Status SpectrumView::currentStatus() const
+{
+    const auto params = proc.currentParams();
+    return status (params.rank, proc.meterMaskerCount.load(), maxDepthOf (cutCurve (cut, giveWayDb, params.focus)));
+}
+
+// The first paint shows the meters as they are; later ones glide toward them.
+void SpectrumView::smooth()
+{
+    const auto k = primed ? 0.35f : 1.0f;
+    for (size_t i = 0; i < own.size(); ++i)
+    {
+        own[i] += (proc.meterBandDb[i].load() - own[i]) * k;
+        above[i] += (proc.meterMaskerDb[i].load() - above[i]) * k;
+        cut[i] += (proc.meterCutDb[i].load() - cut[i]) * k;
+    }
+    giveWayDb += (proc.meterDuckDb.load() - giveWayDb) * k;
+    primed = true;
+}
+
+void SpectrumView::paint (juce::Graphics& g)
+{
+    auto area = getLocalBounds().reduced (16, 12);
+    const auto strip = area.removeFromTop (16).toFloat();
+    area.removeFromTop (6);
+    area.removeFromBottom (14);
+    const Axes axes { area.toFloat() };
+
+    // The window and its grid only change with the size.
+    windowCache.draw (g, getLocalBounds(), 0, [this, axes] (juce::Graphics& cache) {
+        ui::paintLedWindow (cache, getLocalBounds().toFloat());
+        paintGrid (cache, axes);
+    });
+
+    const auto params = proc.currentParams();
+    paintLimits (g, axes, params.lowHz, params.highHz);
+
+    smooth();
+    const auto maskerCount = proc.meterMaskerCount.load();
+    const auto colour = qlui::rankColour (params.rank);
+    paintOwn (g, axes, own, colour);
+    if (maskerCount > 0)
+        paintAbove (g, axes, above);
+
+    const auto depth = cutCurve (cut, giveWayDb, params.focus);
+    const auto maxDepth = maxDepthOf (depth);
+    paintCut (g, axes, depth, maxDepth);
+
+    g.setFont (ui::uiFont (10.0f, true));
+    paintLegend (g, strip, colour, maskerCount);
+    const auto shown = status (params.rank, maskerCount, maxDepth);
+    g.setColour (shown.colour);
+    g.drawText (shown.text, strip, juce::Justification::centredRight, true);
+}

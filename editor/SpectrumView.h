@@ -1,0 +1,51 @@
+#pragma once
+
+#include "processor/PluginProcessor.h"
+#include "ui/PaintCache.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+// This track's spectrum against the summed spectrum of the tracks it gives
+// way to, with the cut it applies hanging from the top. The editor repaints
+// it; every repaint moves the shown values a step toward the meters.
+class SpectrumView : public juce::Component
+{
+public:
+    explicit SpectrumView (PriorityProcessor& p);
+    ~SpectrumView() override;
+
+    void paint (juce::Graphics&) override;
+
+    struct Status
+    {
+        juce::String text;
+        juce::Colour colour;
+    };
+
+    // The one-line status for a rank, the number of copies given way to and
+    // the deepest point of the drawn cut in dB.
+    static Status status (int rank, int maskerCount, double maxDepth);
+
+    // The legend's caption of the dashed curve.
+    static juce::String higherPriorityText (int maskerCount);
+
+    // The status that the shown values and the processor's present state give.
+    Status currentStatus() const;
+
+private:
+    using Bands = std::array<float, ql::kNumBands>;
+
+    void smooth();
+
+    PriorityProcessor& proc;
+    Bands own {};
+    Bands above {};
+    Bands cut {};
+    float giveWayDb = 0.0f;
+    bool primed = false;
+    ui::PaintCache windowCache;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumView)
+};

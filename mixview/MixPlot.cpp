@@ -1,0 +1,347 @@
+#include "mixview/MixView.h"
+
+#include "processor/BandGrid.h"
+#include "processor/EqDesign.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+
+#include <complex>
+
+namespace
+{
+constexpr int kCurvePoints = 221;
+constexpr double kCurveRate = 48000.0;
+constexpr float kNodeRadius = 14.0f;    // a press closer than this picks the node
+constexpr float kMaxDragGainDb = 18.0f;
+
+bool isCutBand (int band) { return band == 0 || band == 6; }
+int cutOnIndex (int band) { return band == 0 ? 1 : 17; }
+
+bool nodeIsActive (const MixView::EqArray& eq, int band)
+{
+    if (isCutBand (band))
+        return eq[(size_t) cutOnIndex (band)] > 0.5f;
+    return std::abs (eq[(size_t) ql::gainIdx (band)]) > 0.05f;
+}
+
+juce::PathStrokeType stroke (float width)
+{
+    return { width, juce::PathStrokeType::curved, juce::PathStrokeType::butt };
+}
+} // namespace
+
+PlotGeometry MixView::plotGeometry() const
+{
+    return PlotGeometry (graphPanel);
+}
+
+juce::Point<float> MixView::nodePos (const EqArray& eq, int b) const
+{
+    const auto geo = plotGeometry();
+
+    if (isCutBand (b))
+    {
+        const auto on = eq[(size_t) cutOnIndex (b)] > 0.5f;
+        return { geo.x (eq[(size_t) ql::freqIdx (b)]), geo.centre + (on ? 0.075f * geo.curveHeight : 0.0f) };
+    }
+
+    return { geo.x (eq[(size_t) ql::freqIdx (b)]), geo.yEq (eq[(size_t) ql::gainIdx (b)]) };
+}
+
+int MixView::nodeAt (juce::Point<float> p) const
+{
+    if (editSlot < 0)
+        return -1;
+
+    const auto eq = proc.eqOf (editSlot);
+    auto best = -1;
+    auto bestDistance = kNodeRadius;
+
+    for (int b = 0; b < 7; ++b)
+    {
+        const auto d = p.getDistanceFrom (nodePos (eq, b));
+        if (d < bestDistance)
+        {
+            best = b;
+            bestDistance = d;
+        }
+    }
+
+    return best;
+}
+
+juce::Path MixView::eqCurve (const EqArray& eq) const
+{
+    ql::EqDesign design;
+    design.build (eq, kCurveRate);
+    const auto geo = plotGeometry();
+    juce::Path path;
+
+    for (int i = 0; i < kCurvePoints; ++i)
+    {
+        const auto f = 20.0 * std::pow (1000.0, (double) i / (kCurvePoints - 1));
+        const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * f / kCurveRate);
+        auto power = 1.0;
+
+        for (int s = 0; s < design.count; ++s)
+        {
+            const auto& q = design.sections[(size_t) s];
+            power *= std::norm ((q.b0 + q.b1 * z + q.b2 * z * z) / (1.0 + q.a1 * z + q.a2 * z * z));
+        }
+
+        const juce::Point<float> point { geo.x (f), geo.yEq (10.0 * std::log10 (power + 1.0e-30)) };
+        if (i == 0)
+            path.startNewSubPath (point);
+        else
+            path.lineTo (point);
+    }
+
+    return path;
+}
+
+void MixView::paintPlot (juce::Graphics& g, const std::vector<Row>& list)
+{
+    const auto geo = plotGeometry();
+
+    g.setColour (ui::colours::well);
+    g.fillRoundedRectangle (geo.area().expanded (4.0f), 8.0f);
+
+    paintGrid (g, geo);
+    paintSpectra (g, geo, list);
+
+    for (const auto& row : list)
+    {
+        if (! ticked[row.slot] || row.slot == editSlot)
+            continue;
+
+        g.setColour (qlui::trackColour (row.joinNumber).withAlpha ((juce::uint8) 0xbf));
+        g.strokePath (eqCurve (proc.eqOf (row.slot)), stroke (1.4f));
+    }
+
+    if (editSlot >= 0)
+        paintEditedTrack (g, geo);
+
+    paintBandTabs (g);
+}
+
+void MixView::paintGrid (juce::Graphics& g, const PlotGeometry& geo)
+{
+    static constexpr std::pair<double, const char*> lines[] { { 50.0, "50" },   { 100.0, "100" }, { 200.0, "200" },
+                                                              { 500.0, "500" }, { 1000.0, "1k" }, { 2000.0, "2k" },
+                                                              { 5000.0, "5k" }, { 10000.0, "10k" } };
+    g.setFont (ui::uiFont (9.0f, true));
+
+    for (const auto& [hz, label] : lines)
+    {
+        const auto x = geo.x (hz);
+        if (geo.height > 0.0f)
+        {
+            g.setColour (ui::colours::border.withAlpha ((juce::uint8) 0x73));
+            g.fillRect (juce::Rectangle<float> ((float) (int) x, geo.top, 1.0f, geo.height));
+        }
+
+        g.setColour (ui::colours::dim.withAlpha ((juce::uint8) 0xb2));
+        g.drawText (label, juce::Rectangle<float> (x - 16.0f, geo.bottom - 12.0f, 32.0f, 12.0f),
+                    juce::Justification::centred, true);
+    }
+
+    if (geo.width <= 0.0f)
+        return;
+
+    static constexpr std::tuple<double, int, const char*> levels[] { { -12.0, 0x66, "-12" }, { 0.0, 0xe6, "0" },
+                                                                     { 12.0, 0x66, "+12" } };
+    for (const auto& [db, alpha, label] : levels)
+    {
+        const auto y = geo.yEq (db);
+        g.setColour (ui::colours::border.withAlpha ((juce::uint8) alpha));
+        g.fillRect (juce::Rectangle<float> (geo.left, (float) (int) y, geo.width, 1.0f));
+        g.setColour (ui::colours::dim.withAlpha ((juce::uint8) 0xb2));
+        g.drawText (label, juce::Rectangle<float> (geo.left + geo.width - 30.0f, y - 12.0f, 28.0f, 11.0f),
+                    juce::Justification::centredRight, true);
+    }
+}
+
+void MixView::paintSpectra (juce::Graphics& g, const PlotGeometry& geo, const std::vector<Row>& list)
+{
+    for (const auto& row : list)
+    {
+        if (! ticked[row.slot] && row.slot != editSlot)
+            continue;
+
+        const auto& bands = slotAt (row.slot).fastBandsDb;
+        auto& shown = display[row.slot];
+        juce::Path outline;
+
+        for (int k = 0; k < ql::kNumBands; ++k)
+        {
+            const auto target = row.playing ? bands[(size_t) k].load() : -120.0f;
+            shown[k] += 0.3f * (target - shown[k]);
+
+            const juce::Point<float> point { geo.x (ql::bandCentreHz (k)), geo.ySpec (shown[k]) };
+            if (k == 0)
+                outline.startNewSubPath (point);
+            else
+                outline.lineTo (point);
+        }
+
+        g.setColour (qlui::trackColour (row.joinNumber).withAlpha ((juce::uint8) 0x73));
+        g.strokePath (outline, stroke (1.2f));
+    }
+}
+
+void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo)
+{
+    const auto eq = proc.eqOf (editSlot);
+    const auto c = qlui::trackColour (joinNumberOf (editSlot));
+    const auto eqIn = eq[0] > 0.5f;
+
+    const auto curve = eqCurve (eq);
+    auto fill = curve;
+    fill.lineTo (geo.left + geo.width, geo.centre);
+    fill.lineTo (geo.left, geo.centre);
+    fill.closeSubPath();
+    g.setColour (c.withAlpha ((juce::uint8) 0x21));
+    g.fillPath (fill);
+    g.setColour (c.withAlpha (eqIn ? 1.0f : 0.35f));
+    g.strokePath (curve, stroke (2.4f));
+
+    static constexpr const char* labels[] { "L", "<", "1", "2", "3", ">", "H" };
+    g.setFont (ui::uiFont (10.0f, true));
+
+    for (int b = 0; b < 7; ++b)
+    {
+        const auto node = juce::Rectangle<float> (16.0f, 16.0f).withCentre (nodePos (eq, b));
+        const auto active = nodeIsActive (eq, b);
+
+        g.setColour (active ? c : ui::colours::well);
+        g.fillEllipse (node);
+        g.setColour (b == band ? juce::Colours::white : c);
+        g.drawEllipse (node, b == band ? 2.0f : 1.4f);
+        g.setColour (active ? ui::blackAt (0xd9) : c);
+        g.drawText (labels[b], node, juce::Justification::centred, false);
+    }
+
+    const juce::Rectangle<float> header { geo.left + 10.0f, geo.top + 6.0f, juce::jmax (0.0f, geo.width - 20.0f),
+                                          juce::jmin (14.0f, juce::jmax (0.0f, geo.height - 12.0f)) };
+    g.setColour (c);
+    g.drawText (editingCaption (eq), header, juce::Justification::centredLeft, true);
+    g.setColour (ui::colours::dim);
+    g.drawText ("drag a point  /  scroll for width  /  double-click to reset", header,
+                juce::Justification::centredRight, true);
+}
+
+juce::String MixView::editingCaption (const EqArray& eq) const
+{
+    return "EDITING: " + proc.nameOf (editSlot).toUpperCase() + (eq[0] > 0.5f ? "" : "  (EQ OUT)");
+}
+
+void MixView::paintBandTabs (juce::Graphics& g)
+{
+    const auto w7 = (float) bandTabs.getWidth() / 7.0f;
+    g.setFont (ui::uiFont (10.0f, true));
+
+    for (int k = 0; k < 7; ++k)
+    {
+        const juce::Rectangle<float> tab { (float) bandTabs.getX() + (float) k * w7 + 2.0f, (float) bandTabs.getY(),
+                                           juce::jmax (0.0f, w7 - 4.0f), (float) bandTabs.getHeight() };
+        const auto selected = k == band;
+
+        g.setColour (selected ? kGold.withAlpha ((juce::uint8) 0x38) : ui::colours::well);
+        g.fillRoundedRectangle (tab, 5.0f);
+        g.setColour (selected ? kGold : ui::colours::border);
+        g.drawRoundedRectangle (tab, 5.0f, 1.0f);
+        g.setColour (selected ? kGold : ui::colours::dim);
+        g.drawText (ql::bandName (k), tab, juce::Justification::centred, true);
+    }
+}
+
+void MixView::plotMouseDown (juce::Point<float> p)
+{
+    if (bandTabs.contains (p.toInt()))
+    {
+        const auto w7 = (float) bandTabs.getWidth() / 7.0f;
+        band = juce::jlimit (0, 6, (int) ((p.x - (float) bandTabs.getX()) / w7));
+        selectBand (band);
+        syncKnobs();
+        repaint();
+        return;
+    }
+
+    if (! plotGeometry().contains (p))
+        return;
+
+    dragNode = nodeAt (p);
+    if (dragNode >= 0)
+    {
+        band = dragNode;
+        selectBand (band);
+        syncKnobs();
+        repaint();
+    }
+}
+
+void MixView::plotMouseDrag (juce::Point<float> p)
+{
+    const auto geo = plotGeometry();
+    if (dragNode < 0 || editSlot < 0 || geo.width <= 0.0f)
+        return;
+
+    const auto n = dragNode;
+
+    const auto t = (p.x - geo.left) / geo.width;
+    const auto hz = t < 0.0f ? 20.0f : 20.0f * std::pow (1000.0f, juce::jmin (t, 1.0f));
+    const auto fi = ql::freqIdx (n);
+    proc.requestEq (editSlot, fi, clampParam (fi, hz));
+    repaint();
+
+    if (isCutBand (n))
+    {
+        const auto on = cutOnIndex (n);
+        if (proc.eqOf (editSlot)[(size_t) on] < 0.5f)
+            proc.requestEq (editSlot, on, clampParam (on, 1.0f));
+        return;
+    }
+
+    // With no curve band every gain lies on the centre line: above it is the
+    // top of the range, below it the bottom, on it no gain at all.
+    const auto above = geo.centre - p.y;
+    if (geo.curveHeight <= 0.0f && above == 0.0f)
+        return;
+
+    const auto db = geo.curveHeight > 0.0f ? above / (geo.curveHeight * 0.5f) * 20.0f
+                                           : (above > 0.0f ? kMaxDragGainDb : -kMaxDragGainDb);
+    const auto gi = ql::gainIdx (n);
+    proc.requestEq (editSlot, gi, clampParam (gi, juce::jlimit (-kMaxDragGainDb, kMaxDragGainDb, db)));
+}
+
+void MixView::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    const auto n = nodeAt (e.position);
+    if (n < 0 || editSlot < 0)
+        return;
+
+    if (isCutBand (n))
+    {
+        const auto on = cutOnIndex (n);
+        proc.requestEq (editSlot, on, clampParam (on, proc.eqOf (editSlot)[(size_t) on] > 0.5f ? 0.0f : 1.0f));
+    }
+    else
+    {
+        const auto gi = ql::gainIdx (n);
+        proc.requestEq (editSlot, gi, clampParam (gi, 0.0f));
+    }
+
+    repaint();
+}
+
+void MixView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // Wheel turns stay here, wherever they occur: the host window must not scroll.
+    if (! plotGeometry().contains (e.position) || editSlot < 0 || band < 2 || band > 4)
+        return;
+
+    const auto qi = ql::qIdx (band);
+    const auto q = proc.eqOf (editSlot)[(size_t) qi];
+    proc.requestEq (editSlot, qi, clampParam (qi, q * std::exp (0.8f * wheel.deltaY)));
+    repaint();
+}

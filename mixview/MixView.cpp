@@ -1,0 +1,230 @@
+#include "mixview/MixView.h"
+
+#include "editor/AutoArrange.h"
+
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+#include "ui/Panels.h"
+
+#include <algorithm>
+
+namespace qlui
+{
+juce::Colour trackColour (int joinNumber)
+{
+    static const juce::Colour cols[] { juce::Colour (0xffffc857), juce::Colour (0xff6fd3f5), juce::Colour (0xffff7a6b),
+                                       juce::Colour (0xff7ee0b5), juce::Colour (0xffc79bf2), juce::Colour (0xffffa53c),
+                                       juce::Colour (0xff6fb8ff), juce::Colour (0xffff8fc8), juce::Colour (0xffd8e26a),
+                                       juce::Colour (0xff9aa7ff) };
+    return cols[(joinNumber + 999) % 10];
+}
+} // namespace qlui
+
+namespace
+{
+// A panel's content: below the title band that paintSection draws.
+juce::Rectangle<int> innerOf (juce::Rectangle<int> panel)
+{
+    return { panel.getX() + 14, panel.getY() + 44, juce::jmax (0, panel.getWidth() - 28),
+             juce::jmax (0, panel.getHeight() - 56) };
+}
+
+juce::Rectangle<int> centredIn (juce::Rectangle<int> area, int w, int h)
+{
+    return area.withSizeKeepingCentre (juce::jmin (w, area.getWidth()), juce::jmin (h, area.getHeight()));
+}
+} // namespace
+
+MixView::MixView (PriorityProcessor& p)
+    : proc (p),
+      freqKnob ("Freq", kGold),
+      gainKnob ("Gain", kGold),
+      qKnob ("Q", kGold),
+      cutOnButton ("ON"),
+      slopeButton ("24 dB"),
+      eqInButton ("EQ IN"),
+      compareAllButton ("COMPARE ALL"),
+      autoArrangeButton ("AUTO ARRANGE"),
+      suggestButton ("SUGGEST"),
+      applyButton ("APPLY"),
+      undoButton ("UNDO")
+{
+    editSlot = proc.getSlotIndex();
+    if (editSlot >= 0)
+        ticked.set (editSlot, true);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &freqKnob, &gainKnob, &qKnob, &cutOnButton, &slopeButton,
+                                                             &eqInButton, &compareAllButton, &autoArrangeButton,
+                                                             &suggestButton, &applyButton, &undoButton })
+    {
+        // Controls redraw only when they change; the view itself repaints every tick.
+        c->setBufferedToImage (true);
+        addAndMakeVisible (c);
+    }
+
+    for (auto* b : { &cutOnButton, &slopeButton, &eqInButton, &autoArrangeButton })
+        b->setColour (juce::ToggleButton::tickColourId, kGold);
+    compareAllButton.setColour (juce::ToggleButton::tickColourId, ui::colours::dryAccent);
+    autoArrangeButton.setClickingTogglesState (false);
+
+    autoArrangeButton.setTooltip ("Suggest a priority for every track from its name. You see the list before anything changes.");
+    compareAllButton.setTooltip ("Hear every track with Quillet switched out at once, then click again to bring it all back");
+    suggestButton.setTooltip ("Looks at the checked tracks' sound over the last few seconds and proposes EQ moves so they sit together");
+    applyButton.setTooltip ("Put the suggested moves onto the tracks' EQs (you can still change or undo them)");
+    undoButton.setTooltip ("Put the EQs back the way they were before Apply");
+    eqInButton.setTooltip ("Switch the EQ of the track being edited in or out");
+
+    autoArrangeButton.onClick = [this] { autoArrangeClicked(); };
+    compareAllButton.onClick = [this] { compareAllClicked(); };
+    suggestButton.onClick = [this] { suggestClicked(); };
+    applyButton.onClick = [this] { applyClicked(); };
+    undoButton.onClick = [this] { undoClicked(); };
+    freqKnob.slider.onValueChange = [this] { freqChanged(); };
+    gainKnob.slider.onValueChange = [this] { gainChanged(); };
+    qKnob.slider.onValueChange = [this] { qChanged(); };
+    cutOnButton.onClick = [this] { cutOnClicked(); };
+    slopeButton.onClick = [this] { slopeClicked(); };
+    eqInButton.onClick = [this] { eqInClicked(); };
+
+    band = 3;
+    selectBand (band);
+    syncKnobs();
+    repaint();
+    startTimer (33);
+}
+
+MixView::~MixView()
+{
+    stopTimer();
+}
+
+void MixView::resized()
+{
+    auto rest = getLocalBounds();
+    leftPanel = rest.removeFromLeft (juce::jmin (rest.getWidth(), 250));
+    rest.removeFromLeft (12);
+    rightPanel = rest.removeFromRight (juce::jmin (300, rest.getWidth()));
+    rest.removeFromRight (12);
+    graphPanel = rest;
+
+    auto left = innerOf (leftPanel);
+    compareAllButton.setBounds (left.removeFromBottom (34));
+    left.removeFromBottom (6);
+    autoArrangeButton.setBounds (left.removeFromBottom (30));
+    left.removeFromBottom (8);
+    trackList = left;
+
+    auto controls = innerOf (graphPanel).removeFromBottom (120);
+    bandTabs = controls.removeFromTop (26);
+    controls.removeFromTop (6);
+    auto row = controls.removeFromTop (88);
+    freqKnob.setBounds (row.removeFromLeft (100));
+    gainKnob.setBounds (row.removeFromLeft (100));
+    qKnob.setBounds (row.removeFromLeft (100));
+    row.removeFromLeft (16);
+    auto cutBlock = centredIn (row.removeFromLeft (140), 140, 76);
+    cutOnButton.setBounds (cutBlock.removeFromTop (34));
+    cutBlock.removeFromTop (8);
+    slopeButton.setBounds (cutBlock.removeFromTop (34));
+    eqInButton.setBounds (centredIn (row.removeFromRight (130), 130, 34));
+
+    auto right = innerOf (rightPanel);
+    suggestButton.setBounds (right.removeFromTop (34));
+    right.removeFromTop (10);
+    auto buttons = right.removeFromBottom (34);
+    applyButton.setBounds (buttons.removeFromLeft (juce::jmax (0, right.getWidth() / 2 - 4)));
+    buttons.removeFromLeft (8);
+    undoButton.setBounds (buttons);
+    right.removeFromBottom (10);
+    movesList = right;
+}
+
+void MixView::timerCallback()
+{
+    if (editSlot < 0 || slotAt (editSlot).used.load() == 0)
+    {
+        editSlot = proc.getSlotIndex();
+        refreshEditedTrack();
+    }
+
+    syncKnobs();
+
+    const auto allDry = proc.getNetwork().allDry.load() != 0;
+    if (compareAllButton.getToggleState() != allDry)
+        compareAllButton.setToggleState (allDry, juce::dontSendNotification);
+
+    const juce::String caption (allDry ? "ALL DRY" : "COMPARE ALL");
+    if (compareAllButton.getButtonText() != caption)
+        compareAllButton.setButtonText (caption);
+
+    repaint();
+}
+
+void MixView::refreshEditedTrack()
+{
+    band = juce::jlimit (0, 6, band);
+    selectBand (band);
+    syncKnobs();
+    repaint();
+}
+
+void MixView::paint (juce::Graphics& g)
+{
+    ui::paintSection (g, leftPanel, "TRACKS", "drag to reorder", kGold);
+    ui::paintSection (g, graphPanel, "MIX VIEW", "every track's sound and EQ", kGold);
+    ui::paintSection (g, rightPanel, "SUGGEST", "EQ moves so they sit together", kGold);
+
+    const auto list = rows();
+    hits.clear();
+    rowGeoms.clear();
+
+    paintTrackList (g, list);
+    paintPlot (g, list);
+    paintSuggestions (g);
+}
+
+std::vector<MixView::Row> MixView::rows() const
+{
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    const auto& network = proc.getNetwork();
+    std::vector<Row> list;
+
+    for (int s = 0; s < ql::kNumSlots; ++s)
+    {
+        const auto& slot = network.slots[(size_t) s];
+        if (slot.used.load() == 0)
+            continue;
+
+        list.push_back ({ s, slot.joinNumber.load(), qlui::shownRank (proc, s), proc.nameOf (s),
+                          ql::isPlaying (slot, now), s == proc.getSlotIndex() });
+    }
+
+    std::sort (list.begin(), list.end(), rowOrder);
+    return list;
+}
+
+bool MixView::rowOrder (const Row& a, const Row& b)
+{
+    return a.rank != b.rank ? a.rank < b.rank : a.joinNumber < b.joinNumber;
+}
+
+float MixView::clampParam (int param, float value) const
+{
+    if (param < 0 || param >= ql::kEqSize)
+        return value;
+
+    if (const auto* parameter = proc.apvts.getParameter (ql::kEqIds[(size_t) param]))
+        return parameter->getNormalisableRange().snapToLegalValue (value);
+
+    return value;
+}
+
+void MixView::compareAllClicked()
+{
+    proc.getNetwork().allDry.exchange (compareAllButton.getToggleState() ? 1 : 0);
+}
+
+void MixView::autoArrangeClicked()
+{
+    qlui::autoArrange (proc, &autoArrangeButton);
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "editor/RowHelpers.h"
+#include "mixview/BandControls.h"
+#include "mixview/PlotGeometry.h"
+#include "mixview/Suggestions.h"
+#include "processor/PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <vector>
+
+namespace qlui
+{
+// The colour of a track, by its join number; ten colours that repeat.
+juce::Colour trackColour (int joinNumber);
+} // namespace qlui
+
+// The MIX VIEW page: every copy's sound and EQ on one screen. The left list
+// ticks tracks and edits ranks, solo and off; the middle plot and the controls
+// below it edit any copy's EQ through its slot's requests; the right panel
+// shows EQ suggestions.
+class MixView : public juce::Component,
+                private juce::Timer
+{
+public:
+    inline static const juce::Colour kGold { 0xffffc857 };
+
+    // One copy in the track list.
+    struct Row
+    {
+        int slot = -1;
+        int joinNumber = 0;
+        int rank = 4;
+        juce::String name;
+        bool playing = false;
+        bool isThis = false;
+    };
+
+    // The pressable boxes of one drawn row.
+    struct Hit
+    {
+        int slot = -1;
+        juce::Rectangle<float> solo, off, badge, up, down;
+        int rank = 4;
+    };
+
+    using EqArray = std::array<float, ql::kEqSize>;
+
+    explicit MixView (PriorityProcessor& proc);
+    ~MixView() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    // Every used slot, by shown rank, then join number.
+    std::vector<Row> rows() const;
+    static bool rowOrder (const Row& a, const Row& b);
+
+    // A value snapped and clamped to the range of EQ parameter `param` (kEqIds index).
+    float clampParam (int param, float value) const;
+
+    // The plot.
+    PlotGeometry plotGeometry() const;
+    juce::Point<float> nodePos (const EqArray& eq, int band) const;
+    int nodeAt (juce::Point<float> p) const;
+    juce::Path eqCurve (const EqArray& eq) const;
+    juce::String editingCaption (const EqArray& eq) const;    // the header over the edited track's curve
+
+    // The band controls.
+    void selectBand (int b);
+    void retargetKnob (qlui::FreeKnob& knob, int param);
+    juce::String knobText (const juce::RangedAudioParameter& parameter, double v) const;
+    void syncKnobs();
+
+    // Click and value actions.
+    void freqChanged();
+    void gainChanged();
+    void qChanged();
+    void cutOnClicked();
+    void slopeClicked();
+    void eqInClicked();
+    void compareAllClicked();
+    void autoArrangeClicked();
+    void suggestClicked();
+    void applyClicked();
+    void undoClicked();
+
+    PriorityProcessor& proc;
+    int editSlot = -1;
+    int band = 3;
+    int dragNode = -1;
+    juce::HashMap<int, bool> ticked { 101 };
+    float display[ql::kNumSlots][ql::kNumBands] {};
+    juce::Rectangle<int> leftPanel, graphPanel, rightPanel, bandTabs, trackList, movesList;
+    qlui::FreeKnob freqKnob, gainKnob, qKnob;
+    juce::ToggleButton cutOnButton, slopeButton, eqInButton;
+    juce::ToggleButton compareAllButton;
+    juce::ToggleButton autoArrangeButton;
+    juce::TextButton suggestButton, applyButton, undoButton;
+    std::vector<ql::Move> moves;
+    std::vector<ql::Change> undo;
+    juce::String status;
+    bool syncing = false;
+    std::vector<Hit> hits;
+    std::vector<qlui::RowGeom> rowGeoms;
+    int dragRow = -1;
+    bool dragging = false;
+    float dragStartY = 0.0f, dragY = 0.0f;
+
+private:
+    ql::Slot& slotAt (int slot) const { return proc.getNetwork().slots[(size_t) slot]; }
+    int joinNumberOf (int slot) const { return slotAt (slot).joinNumber.load(); }
+    void refreshEditedTrack();
+
+    // The track list (MixTrackList.cpp).
+    void paintTrackList (juce::Graphics&, const std::vector<Row>& rows);
+    void paintTrackRow (juce::Graphics&, const Row& row, juce::Rectangle<float> r);
+    void paintDropMarker (juce::Graphics&);
+    bool trackListMouseDown (juce::Point<float> p);
+
+    // The plot and band tabs (MixPlot.cpp).
+    void paintPlot (juce::Graphics&, const std::vector<Row>& rows);
+    void paintGrid (juce::Graphics&, const PlotGeometry&);
+    void paintSpectra (juce::Graphics&, const PlotGeometry&, const std::vector<Row>& rows);
+    void paintEditedTrack (juce::Graphics&, const PlotGeometry&);
+    void paintBandTabs (juce::Graphics&);
+    void plotMouseDown (juce::Point<float> p);
+    void plotMouseDrag (juce::Point<float> p);
+
+    // The suggestion panel.
+    void paintSuggestions (juce::Graphics&);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixView)
+};

@@ -1,0 +1,264 @@
+#include "MixViewFixture.h"
+
+#include "tests/engine/FilterResponse.h"
+#include "ui/Palette.h"
+#include "ui/Panels.h"
+
+
+using mixtest::MixViewTest;
+
+namespace
+{
+// A mix view in copy A's window editing copy B, whose requests are read back
+// through eqOf (pending or taken).
+class PlotTest : public MixViewTest
+{
+protected:
+    PlotTest() : a (addCopy ("Kick")), b (addCopy ("Bass"))
+    {
+        openView (a);
+        (void) paint();
+        click (rowPoint (1));
+        geo = std::make_unique<PlotGeometry> (view->plotGeometry());
+    }
+
+    MixView::EqArray eqOfB() const { return a.eqOf (b.getSlotIndex()); }
+    juce::Point<float> node (int band) const { return view->nodePos (eqOfB(), band); }
+
+    void setB (const char* id, float value)
+    {
+        testing_support::setParameter (b, id, value);
+        b.timerCallback();
+    }
+
+    void wheel (juce::Point<float> p, float deltaY)
+    {
+        juce::MouseWheelDetails details {};
+        details.deltaY = deltaY;
+        view->mouseWheelMove (uitest::mouseAt (*view, p), details);
+    }
+
+    PriorityProcessor& a;
+    PriorityProcessor& b;
+    std::unique_ptr<PlotGeometry> geo;
+};
+
+} // namespace
+
+TEST_F (PlotTest, NodesSitAtTheirFrequencyAndGain)
+{
+    auto eq = ql::kEqDefaults;
+    EXPECT_EQ (view->nodePos (eq, 0), juce::Point<float> (geo->x (80.0), geo->centre));
+    EXPECT_EQ (view->nodePos (eq, 6), juce::Point<float> (geo->x (18000.0), geo->centre));
+
+    eq[1] = 1.0f;
+    eq[10] = 6.0f;
+    eq[16] = -30.0f;
+    EXPECT_EQ (view->nodePos (eq, 0), juce::Point<float> (geo->x (80.0), geo->centre + 0.075f * geo->curveHeight));
+    EXPECT_EQ (view->nodePos (eq, 3), juce::Point<float> (geo->x (1000.0), geo->centre - geo->curveHeight * 0.15f));
+    EXPECT_EQ (view->nodePos (eq, 5).y, geo->centre + geo->curveHeight * 0.5f) << "the scale ends at 20 dB";
+}
+
+TEST_F (PlotTest, ANodeIsPickedWithinFourteenPixelsAndTheLowerBandWinsATie)
+{
+    const auto bell2 = node (3);
+    EXPECT_EQ (view->nodeAt (bell2), 3);
+    EXPECT_EQ (view->nodeAt (bell2.translated (0.0f, 13.9f)), 3);
+    EXPECT_EQ (view->nodeAt (bell2.translated (0.0f, 14.0f)), -1);
+
+    setB ("b1_freq", 1000.0f);
+    EXPECT_EQ (view->nodeAt (bell2), 2);
+}
+
+TEST_F (PlotTest, PressingATabOrANodeSelectsItsBand)
+{
+    const auto w7 = (float) view->bandTabs.getWidth() / 7.0f;
+    for (int k : { 0, 4, 6 })
+    {
+        click ({ (float) view->bandTabs.getX() + w7 * ((float) k + 0.5f), (float) view->bandTabs.getCentreY() });
+        EXPECT_EQ (view->band, k);
+    }
+
+    press (node (1));
+    EXPECT_EQ (view->band, 1);
+    EXPECT_EQ (view->dragNode, 1);
+    EXPECT_FALSE (view->qKnob.isEnabled());
+    release (node (1));
+    EXPECT_EQ (view->dragNode, -1);
+
+    press ({ geo->x (5000.0), geo->top + 30.0f });
+    EXPECT_EQ (view->dragNode, -1);
+    EXPECT_EQ (view->band, 1) << "a press away from the nodes selects nothing";
+}
+
+TEST_F (PlotTest, DraggingABellBeyondThePlotSendsTheRangeLimits)
+{
+    struct Case { juce::Point<float> to; float hz, db; };
+    for (auto c : { Case { { geo->left - 50.0f, geo->top - 50.0f }, 30.0f, 18.0f },
+                    Case { { geo->left + geo->width + 50.0f, geo->bottom + 50.0f }, 18000.0f, -18.0f },
+                    Case { { geo->x (440.0), geo->yEq (-6.0) }, 440.0f, -6.0f } })
+    {
+        const auto from = node (3);
+        press (from);
+        dragTo (c.to);
+        release (c.to);
+        EXPECT_NEAR (eqOfB()[9], c.hz, c.hz * 1.0e-3f);
+        EXPECT_NEAR (eqOfB()[10], c.db, 0.051f);
+    }
+
+    b.timerCallback();
+    EXPECT_NEAR (b.currentParams().eq[9], 440.0f, 0.5f) << "the copy takes the requests at its sync";
+}
+
+TEST_F (PlotTest, DraggingTheLowCutSwitchesItOn)
+{
+    ASSERT_EQ (eqOfB()[1], 0.0f);
+    const auto from = node (0);
+    press (from);
+    dragTo ({ geo->x (150.0), geo->top });
+    release ({ geo->x (150.0), geo->top });
+
+    EXPECT_EQ (eqOfB()[1], 1.0f);
+    EXPECT_NEAR (eqOfB()[2], 150.0f, 0.2f);
+    EXPECT_FLOAT_EQ (node (0).y, geo->centre + 0.075f * geo->curveHeight);
+}
+
+TEST_F (PlotTest, TheWheelWidensOrNarrowsTheSelectedBellOnly)
+{
+    const juce::Point<float> inside { geo->x (3000.0), geo->top + 40.0f };
+    wheel (inside, 0.1f);
+    EXPECT_NEAR (eqOfB()[11], 1.08f, 1.0e-4f) << "Q 1.0 x exp (0.08), snapped";
+
+    wheel ({ geo->x (3000.0), geo->bottom + 2.0f }, 0.1f);
+    EXPECT_NEAR (eqOfB()[11], 1.08f, 1.0e-4f) << "below the plot";
+
+    view->selectBand (1);
+    wheel (inside, 0.1f);
+    for (auto q : { 8, 11, 14 })
+        EXPECT_NEAR (eqOfB()[(size_t) q], q == 11 ? 1.08f : 1.0f, 1.0e-4f) << "a shelf has no width";
+}
+
+TEST_F (PlotTest, DoubleClickResetsAGainOrSwitchesACut)
+{
+    setB ("b3_gain", 6.0f);
+    setB ("b3_freq", 4000.0f);
+    setB ("b3_q", 2.0f);
+    doubleClick (node (4));
+    EXPECT_EQ (eqOfB()[13], 0.0f);
+    EXPECT_EQ (eqOfB()[12], 4000.0f) << "frequency and Q stay";
+    EXPECT_EQ (eqOfB()[14], 2.0f);
+
+    doubleClick (node (6));
+    EXPECT_EQ (eqOfB()[17], 1.0f);
+    doubleClick (node (6));
+    EXPECT_EQ (eqOfB()[17], 0.0f);
+
+    const auto before = eqOfB();
+    doubleClick ({ geo->x (600.0), geo->top + 20.0f });
+    EXPECT_EQ (eqOfB(), before);
+}
+
+TEST_F (PlotTest, EqOutDimsTheCurveAndSaysSoInTheHeader)
+{
+    const auto c = qlui::trackColour (slotOf (b).joinNumber.load());
+    const auto probe = juce::Point<int> ((int) geo->x (25.0), (int) geo->centre - 1);
+    view->ticked.set (a.getSlotIndex(), false);    // only the edited curve crosses the probe
+
+    EXPECT_EQ (view->editingCaption (eqOfB()), "EDITING: BASS");
+    EXPECT_TRUE (uitest::colourNear (paint().getPixelAt (probe.x, probe.y), c, 2));
+
+    setB ("eq_on", 0.0f);
+    EXPECT_EQ (view->editingCaption (eqOfB()), "EDITING: BASS  (EQ OUT)");
+    EXPECT_TRUE (uitest::colourNear (paint().getPixelAt (probe.x, probe.y), ui::colours::well.overlaidWith (c.withAlpha (0.35f)), 3));
+}
+
+TEST_F (PlotTest, ANodeFillsOnlyWhenItsBandDoesSomething)
+{
+    const auto c = qlui::trackColour (slotOf (b).joinNumber.load());
+    const auto fillAt = [&] (int band)
+    {
+        const auto n = node (band);
+        return paint().getPixelAt ((int) n.x - 5, (int) n.y);
+    };
+
+    EXPECT_EQ (fillAt (2), ui::colours::well);
+    setB ("b1_gain", 0.1f);
+    EXPECT_TRUE (uitest::colourNear (fillAt (2), c, 2));
+    setB ("lc_on", 1.0f);
+    EXPECT_TRUE (uitest::colourNear (fillAt (0), c, 2));
+}
+
+TEST_F (PlotTest, TheSelectedTabIsLitInGold)
+{
+    const auto w7 = (float) view->bandTabs.getWidth() / 7.0f;
+    const auto probe = [&] (int k) { return juce::Point<int> (view->bandTabs.getX() + (int) (w7 * (float) k) + 6, view->bandTabs.getCentreY()); };
+    const auto panel = uitest::paintImage (1200, 568, [&] (juce::Graphics& g)
+    {
+        ui::paintSection (g, view->graphPanel, "MIX VIEW", "every track's sound and EQ", MixView::kGold);
+    }, juce::Colour (0xff202020));
+
+    const auto image = paint();
+    const auto lit = panel.getPixelAt (probe (3).x, probe (3).y).overlaidWith (MixView::kGold.withAlpha ((juce::uint8) 0x38));
+    EXPECT_TRUE (uitest::colourNear (image.getPixelAt (probe (3).x, probe (3).y), lit, 2));
+    EXPECT_EQ (image.getPixelAt (probe (5).x, probe (5).y), ui::colours::well);
+}
+
+TEST_F (PlotTest, CurvesFollowTheEqDesign)
+{
+    setB ("b2_gain", 12.0f);
+    const auto curve = view->eqCurve (eqOfB());
+
+    // Point i of 221 lies at 20 Hz x 1000^(i/220); 1 kHz falls between points, 2 kHz near point 133.
+    for (double hz : { 20.0, 20000.0 })
+    {
+        const auto x = geo->x (hz);
+        juce::Path::Iterator it (curve);
+        float yAtX = 0.0f;
+        auto best = 1.0e9f;
+        while (it.next())
+            if (std::abs (it.x1 - x) < best)
+            {
+                best = std::abs (it.x1 - x);
+                yAtX = it.y1;
+            }
+        EXPECT_NEAR (yAtX, geo->yEq (testing_support::eqLevelDb (eqOfB(), hz, 48000.0)), 0.05f) << hz;
+    }
+
+    const auto bounds = curve.getBounds();
+    EXPECT_NEAR (bounds.getY(), geo->yEq (12.0), 0.5f) << "the bell's peak";
+    EXPECT_NEAR (bounds.getX(), geo->left, 1.0e-3f);
+    EXPECT_NEAR (bounds.getRight(), geo->left + geo->width, 1.0e-2f);
+}
+
+TEST_F (PlotTest, ATrackThatStopsPlayingSinksOutOfThePlot)
+{
+    view->ticked.set (b.getSlotIndex(), true);
+    const auto bSlot = b.getSlotIndex();
+    for (int i = 0; i < 40; ++i)
+    {
+        setPlaying (b, -30.0f);
+        (void) paint();
+    }
+    EXPECT_NEAR (view->display[bSlot][10], -30.0f, 0.01f);
+
+    slotOf (b).lastActiveMs.store (0.0);
+    (void) paint();
+    EXPECT_NEAR (view->display[bSlot][10], -30.0f + 0.3f * (-120.0f + 30.0f), 0.01f) << "30 % of the way per paint";
+    for (int i = 0; i < 12; ++i)
+        (void) paint();
+    EXPECT_LT (view->display[bSlot][10], -96.0f);
+    EXPECT_FLOAT_EQ (geo->ySpec (view->display[bSlot][10]), geo->bottom);
+}
+
+TEST_F (PlotTest, UntickedTracksKeepTheirSpectrumWhereItWas)
+{
+    auto& c = addCopy ("Keys");
+    setPlaying (c, -30.0f);
+    (void) paint();
+    EXPECT_EQ (view->display[c.getSlotIndex()][5], 0.0f);
+
+    view->ticked.set (c.getSlotIndex(), true);
+    setPlaying (c, -30.0f);
+    (void) paint();
+    EXPECT_NEAR (view->display[c.getSlotIndex()][5], -9.0f, 1.0e-4f) << "falls from the top";
+}

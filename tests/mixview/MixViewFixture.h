@@ -1,0 +1,96 @@
+#pragma once
+
+#include "mixview/MixView.h"
+#include "tests/support/SetParameter.h"
+#include "tests/ui/UiTestSupport.h"
+
+#include <memory>
+#include <vector>
+
+namespace mixtest
+{
+// Several named copies in one process and a mix view in the first copy's
+// window, at the size the editor gives it.
+class MixViewTest : public uitest::SkinTest
+{
+protected:
+    MixViewTest() { setSkin (true, false, 2); }    // as the editor sets it
+
+    ~MixViewTest() override
+    {
+        view.reset();
+        copies.clear();
+    }
+
+    PriorityProcessor& addCopy (const juce::String& name, int rank = 4)
+    {
+        copies.push_back (std::make_unique<PriorityProcessor>());
+        auto& p = *copies.back();
+        juce::AudioProcessor::TrackProperties track;
+        track.name = name;
+        p.updateTrackProperties (track);
+        testing_support::setParameter (p, "rank", (float) (rank - 1));
+        p.timerCallback();
+        return p;
+    }
+
+    MixView& openView (PriorityProcessor& owner)
+    {
+        view = std::make_unique<MixView> (owner);
+        view->setSize (1200, 568);
+        return *view;
+    }
+
+    ql::Slot& slotOf (PriorityProcessor& p) { return p.getNetwork().slots[(size_t) p.getSlotIndex()]; }
+
+    // The registry sees the copy as playing, with every band at `db`.
+    void setPlaying (PriorityProcessor& p, float db)
+    {
+        auto& slot = slotOf (p);
+        ql::Slot::fill (slot.fastBandsDb, db);
+        slot.lastActiveMs.store (juce::Time::getMillisecondCounterHiRes());
+    }
+
+    juce::Image paint() { return uitest::paintComponent (*view); }
+
+    // The middle of the i-th row of the track list, right of the tick column.
+    juce::Point<float> rowPoint (int i, float x = 120.0f) const
+    {
+        return { (float) view->trackList.getX() + x, (float) view->trackList.getY() + 8.0f + 30.0f * (float) i + 15.0f };
+    }
+
+    juce::Point<float> tickPoint (int i) const { return rowPoint (i, 20.0f); }
+
+    void press (juce::Point<float> p) { view->mouseDown (uitest::mouseAt (*view, p)); }
+    void dragTo (juce::Point<float> p) { view->mouseDrag (uitest::mouseAt (*view, p)); }
+    void release (juce::Point<float> p) { view->mouseUp (uitest::mouseAt (*view, p)); }
+    void doubleClick (juce::Point<float> p) { view->mouseDoubleClick (uitest::mouseAt (*view, p, 2)); }
+
+    void click (juce::Point<float> p)
+    {
+        press (p);
+        release (p);
+    }
+
+    std::vector<int> rowSlots() const
+    {
+        std::vector<int> slots;
+        for (const auto& row : view->rows())
+            slots.push_back (row.slot);
+        return slots;
+    }
+
+    std::vector<std::unique_ptr<PriorityProcessor>> copies;
+    std::unique_ptr<MixView> view;
+};
+
+// Pixels of an image region that differ from a colour.
+inline int pixelsOtherThan (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += image.getPixelAt (x, y) != colour ? 1 : 0;
+    return n;
+}
+} // namespace mixtest
