@@ -4,6 +4,7 @@
 #include "VectorTypes.h"
 #include "Vectorise.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace ql::pipeline
