@@ -1,6 +1,7 @@
 // How long the plug-in window takes to paint with 16 copies in the registry
 // and every view busy: the whole window (spectrum, list of copies, controls),
-// the mix view page, and the 33 ms timer tick when nothing has changed.
+// the mix view page with all 16 tracks ticked, and the 33 ms timer tick when
+// nothing has changed.
 // Each figure is the median of many rounds.
 
 #include "editor/PluginEditor.h"
@@ -72,11 +73,13 @@ int main()
 
     editor.mixViewButton.setToggleState (true, juce::dontSendNotification);
     editor.mixViewClicked();
+    for (const auto& row : editor.mixView->rows())
+        editor.mixView->ticked.set (row.slot, true);
     const auto mixView = medianMs ([&] { play(); paint(); }) - medianMs (play);
 
     std::printf ("%d copies, median of %d rounds\n", kCopies, kRounds);
     std::printf ("  full window paint       %7.3f ms\n", window);
-    std::printf ("  mix view page paint     %7.3f ms\n", mixView);
+    std::printf ("  mix view page paint     %7.3f ms  (16 tracks ticked)\n", mixView);
     std::printf ("  timer tick, no change   %7.3f ms\n", tick);
     return 0;
 }

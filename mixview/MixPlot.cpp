@@ -282,10 +282,10 @@ void MixView::plotMouseDown (juce::Point<float> p)
 
 void MixView::plotMouseDrag (juce::Point<float> p)
 {
-    if (dragNode < 0 || editSlot < 0)
+    const auto geo = plotGeometry();
+    if (dragNode < 0 || editSlot < 0 || geo.width <= 0.0f)
         return;
 
-    const auto geo = plotGeometry();
     const auto n = dragNode;
 
     const auto t = (p.x - geo.left) / geo.width;

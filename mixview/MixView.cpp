@@ -1,5 +1,7 @@
 #include "mixview/MixView.h"
 
+#include "editor/AutoArrange.h"
+
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/Panels.h"
@@ -72,6 +74,7 @@ MixView::MixView (PriorityProcessor& p)
     undoButton.setTooltip ("Put the EQs back the way they were before Apply");
     eqInButton.setTooltip ("Switch the EQ of the track being edited in or out");
 
+    autoArrangeButton.onClick = [this] { autoArrangeClicked(); };
     compareAllButton.onClick = [this] { compareAllClicked(); };
     suggestButton.onClick = [this] { suggestClicked(); };
     applyButton.onClick = [this] { applyClicked(); };
@@ -219,4 +222,9 @@ float MixView::clampParam (int param, float value) const
 void MixView::compareAllClicked()
 {
     proc.getNetwork().allDry.exchange (compareAllButton.getToggleState() ? 1 : 0);
+}
+
+void MixView::autoArrangeClicked()
+{
+    qlui::autoArrange (proc, &autoArrangeButton);
 }

@@ -88,6 +88,7 @@ public:
     void slopeClicked();
     void eqInClicked();
     void compareAllClicked();
+    void autoArrangeClicked();
     void suggestClicked();
     void applyClicked();
     void undoClicked();

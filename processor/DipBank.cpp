@@ -6,6 +6,7 @@
 #include "VectorTypes.h"
 #include "Vectorise.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -18,22 +19,38 @@ void DipBank::reset() noexcept
         for (auto& band : channel)
             band[0] = band[1] = 0.0;
     applied.fill (0.0);
+    forgetDesigns();
+}
+
+void DipBank::forgetDesigns() noexcept
+{
+    // No active dip is shallower than 0.02 dB, so 0 matches none.
+    std::fill (std::begin (designedDepth), std::end (designedDepth), 0.0);
 }
 
 namespace
 {
-// Each band's filter into `planned`: the new design where the dip is
-// active, else its filter in `last` (which may be `planned` itself). Four
-// bands at a time turn from rows of coefficients into filters in registers,
-// so each filter takes two stores instead of five.
+// Each band's filter into `planned`: the new design where the dip is active
+// and its vector of Lanes bands was designed, else its filter in `last`
+// (which may be `planned` itself). Four bands at a time turn from rows of
+// coefficients into filters in registers, so each filter takes two stores
+// instead of five.
+template <int Lanes>
 [[gnu::always_inline]] inline void keepDesigns (const double (*coefficients)[kNumBands], const bool* active,
-                                                const Biquad* last, Biquad* planned) noexcept
+                                                const bool* designed, const Biquad* last, Biquad* planned) noexcept
 {
     using v4 = Vectors<4>::Doubles;
-    static_assert (sizeof (Biquad) == 5 * sizeof (double) && kNumBands % 4 == 0);
+    static_assert (sizeof (Biquad) == 5 * sizeof (double) && kNumBands % 4 == 0 && Lanes % 4 == 0);
 
     for (int k = 0; k < kNumBands; k += 4)
     {
+        if (! designed[k / Lanes])
+        {
+            if (last != planned)
+                std::copy (last + k, last + k + 4, planned + k);
+            continue;
+        }
+
         v4 b0, b1, b2, a1;
         std::memcpy (&b0, coefficients[0] + k, sizeof b0);
         std::memcpy (&b1, coefficients[1] + k, sizeof b1);
@@ -74,39 +91,59 @@ struct FlagsOf
 };
 
 // First `applied` and `active` (the dips of 0.02 dB and more) from the
-// depths; returns false, designing nothing, when no dip is active. Then every
-// band's peaking cut (A = 10^(-depth / 40)) as cookbook::peaking computes it,
-// eight or four bands per vector, kept as above.
+// depths. Then every band's peaking cut (A = 10^(-depth / 40)) as
+// cookbook::peaking computes it, eight or four bands per vector, kept as
+// above; but a vector whose active dips all have a filter designed at their
+// depth already (by `designedDepth`, which follows) keeps its filters.
+// Returns false, designing nothing, when no vector is designed.
 template <int Lanes>
 [[gnu::always_inline]] inline bool designLanes (const double* depthDb, double* applied, bool* active,
-                                                const cookbook::Angle* angles, double q, const Biquad* last,
-                                                Biquad* planned) noexcept
+                                                double* designedDepth, const cookbook::Angle* angles, double q,
+                                                const Biquad* last, Biquad* planned) noexcept
 {
     using vd = typename Vectors<Lanes>::Doubles;
     using vi = typename Vectors<Lanes>::Indices;
     using Flags = typename FlagsOf<Lanes>::type;
-    static_assert (kNumBands % Lanes == 0 && sizeof (cookbook::Angle) == 2 * sizeof (double) && sizeof (bool) == 1);
+    static_assert (kNumBands % Lanes == 0 && Lanes % 4 == 0 && sizeof (cookbook::Angle) == 2 * sizeof (double)
+                   && sizeof (bool) == 1);
+    constexpr size_t vectors = kNumBands / Lanes;
 
-    vi any {};
-    for (int k = 0; k < kNumBands; k += Lanes)
+    bool designed[vectors];
+    bool any = false;
+    for (size_t v = 0; v < vectors; ++v)
     {
-        vd depth;
+        const auto k = v * Lanes;
+        vd depth, before;
         std::memcpy (&depth, depthDb + k, sizeof depth);
         std::memcpy (applied + k, &depth, sizeof depth);
+        std::memcpy (&before, designedDepth + k, sizeof before);
+
         const vi on = depth >= kMinDipDb - vd {};
-        any |= on;
         const auto flags = -__builtin_convertvector (on, Flags); // lanes of -1 become true
         std::memcpy (active + k, &flags, sizeof flags);
+
+        designed[v] = anyLaneSet (on & (depth != before));
+        any = any || designed[v];
+
+        if (designed[v])
+        {
+            before = on ? depth : before;
+            std::memcpy (designedDepth + k, &before, sizeof before);
+        }
     }
 
-    if (! anyLaneSet (any))
+    if (! any)
         return false;
 
     const auto twoQ = 2.0 * q;
     alignas (64) double coefficients[5][kNumBands]; // b0, b1, b2, a1, a2
 
-    for (int k = 0; k < kNumBands; k += Lanes)
+    for (size_t v = 0; v < vectors; ++v)
     {
+        if (! designed[v])
+            continue;
+
+        const auto k = v * Lanes;
         vd A;
         std::memcpy (&A, depthDb + k, sizeof A);
         A = A * -0.08304820237218406;
@@ -138,23 +175,23 @@ template <int Lanes>
             std::memcpy (coefficients[i] + k, &result[i], sizeof result[i]);
     }
 
-    keepDesigns (coefficients, active, last, planned);
+    keepDesigns<Lanes> (coefficients, active, designed, last, planned);
     return true;
 }
 
 QL_VECTOR_CLONES
-bool designFourLanes (const double* depthDb, double* applied, bool* active, const cookbook::Angle* angles, double q,
-                      const Biquad* last, Biquad* planned) noexcept
+bool designFourLanes (const double* depthDb, double* applied, bool* active, double* designedDepth,
+                      const cookbook::Angle* angles, double q, const Biquad* last, Biquad* planned) noexcept
 {
-    return designLanes<4> (depthDb, applied, active, angles, q, last, planned);
+    return designLanes<4> (depthDb, applied, active, designedDepth, angles, q, last, planned);
 }
 
 #if QL_WIDE_VECTORS
 QL_WIDE_VECTOR_TARGET
-bool designEightLanes (const double* depthDb, double* applied, bool* active, const cookbook::Angle* angles, double q,
-                       const Biquad* last, Biquad* planned) noexcept
+bool designEightLanes (const double* depthDb, double* applied, bool* active, double* designedDepth,
+                       const cookbook::Angle* angles, double q, const Biquad* last, Biquad* planned) noexcept
 {
-    return designLanes<8> (depthDb, applied, active, angles, q, last, planned);
+    return designLanes<8> (depthDb, applied, active, designedDepth, angles, q, last, planned);
 }
 #endif
 } // namespace
@@ -162,23 +199,40 @@ bool designEightLanes (const double* depthDb, double* applied, bool* active, con
 void DipBank::design (const BandValues& depthDb, const std::array<cookbook::Angle, kNumBands>& angles,
                       double q, int piece, bool allowWideVectors) noexcept
 {
-    // A dip below 0.02 dB keeps its filter from the last piece designed.
+    // A dip below 0.02 dB, or one designed at its depth and Q already,
+    // keeps its filter from the last piece designed.
     const auto previous = lastPiece;
     lastPiece = piece;
+
+    if (q != designedQ)
+    {
+        forgetDesigns();
+        designedQ = q;
+    }
 
     bool designed;
 #if QL_WIDE_VECTORS
     if (allowWideVectors && hasWideVectors())
-        designed = designEightLanes (depthDb.data(), applied.data(), plannedActive[piece], angles.data(), q,
-                                     planned[previous].data(), planned[piece].data());
+        designed = designEightLanes (depthDb.data(), applied.data(), plannedActive[piece], designedDepth, angles.data(),
+                                     q, planned[previous].data(), planned[piece].data());
     else
 #endif
-        designed = designFourLanes (depthDb.data(), applied.data(), plannedActive[piece], angles.data(), q,
-                                    planned[previous].data(), planned[piece].data());
+        designed = designFourLanes (depthDb.data(), applied.data(), plannedActive[piece], designedDepth, angles.data(),
+                                    q, planned[previous].data(), planned[piece].data());
 
     if (! designed && previous != piece)
         planned[piece] = planned[previous];
     juce::ignoreUnused (allowWideVectors);
+}
+
+void DipBank::repeat (int piece) noexcept
+{
+    if (piece != lastPiece)
+    {
+        planned[piece] = planned[lastPiece];
+        std::copy (std::begin (plannedActive[lastPiece]), std::end (plannedActive[lastPiece]), plannedActive[piece]);
+        lastPiece = piece;
+    }
 }
 
 namespace

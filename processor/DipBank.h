@@ -30,12 +30,18 @@ struct DipBank
     // Sets every filter to `section`.
     void setFilters (const Biquad& section) noexcept { planned[lastPiece].fill (section); }
 
-    // Sets every band's depth; those of 0.02 dB and more get a new design.
+    // Sets every band's depth; those of 0.02 dB and more get a new design,
+    // unless their filter was designed at that very depth and Q already.
     // Keeps the designs for piece 0..kPiecesPerRun-1 of the run for
-    // `runPlanned`. The widest vectors the processor has are used unless
-    // `allowWideVectors` is false; the designs are the same.
+    // `runPlanned`. The angles must stay the same until the next reset. The
+    // widest vectors the processor has are used unless `allowWideVectors`
+    // is false; the designs are the same.
     void design (const BandValues& depthDb, const std::array<cookbook::Angle, kNumBands>& angles,
                  double q, int piece, bool allowWideVectors = true) noexcept;
+
+    // Plans piece `piece` with the dips of the last piece planned, as a design
+    // of the same depths would.
+    void repeat (int piece) noexcept;
 
     // Runs the planned pieces over `length` samples (32 per piece, the last
     // one may be shorter). A dip below 0.02 dB in a piece passes that piece
@@ -46,5 +52,10 @@ private:
     std::array<Biquad, kNumBands> planned[kPiecesPerRun] {};
     bool plannedActive[kPiecesPerRun][kNumBands] {};
     int lastPiece = 0;
+
+    // The depth and Q each band's filter was designed at; NaN before any design.
+    alignas (64) double designedDepth[kNumBands] {};
+    double designedQ = 0.0;
+    void forgetDesigns() noexcept;
 };
 } // namespace ql

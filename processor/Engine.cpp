@@ -23,6 +23,8 @@ void PriorityProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     e.envCoef = 1.0 - std::exp (-1.0 / (0.012 * sampleRate));
 
     e.dips.reset();
+    e.lastDipDesign.known = false;
+    e.lastPublishedCut.known = false;
     e.bandCut.fill (0.0);
     e.slowEnv.fill (1e-12);
     e.lastEq.fill (0.0f);

@@ -69,17 +69,23 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
     }
 
     ql::BandValues maskerDb;
-    e.duckDb = params.style
-               * ql::decideCuts (e.bandCut, own, maskers.power, e.inRange, params.depthDb, params.sensitivity,
-                                 constants.retention, maskerDb);
+    const auto decision = ql::decideCuts (e.bandCut, own, maskers.power, e.inRange, params.depthDb,
+                                          params.sensitivity, constants.retention, maskerDb);
+    e.duckDb = params.style * decision.duckDb;
 
     const auto q = ql::dipQ (params.focus);
     e.dipResponse.setQ (q);
     const auto piece = (start / ql::kPieceLength) % ql::DipBank::kPiecesPerRun;
-    designDips (params.style, q, piece);
+    const auto redesigned = designDips (params.style, q, piece, decision.cutsMoved);
 
     if (hasSlot)
-        ql::publish (network->slots[(size_t) slotIndex].cutDb, (float) e.dipResponse.peakCutDb (e.dips.applied, e.duckDb));
+    {
+        auto& published = e.lastPublishedCut;
+        if (redesigned || ! published.known || ! ql::sameBits (e.duckDb, published.duckDb))
+            published = { true, e.duckDb, e.dipResponse.peakCutDb (e.dips.applied, e.duckDb) };
+
+        ql::publish (network->slots[(size_t) slotIndex].cutDb, (float) published.peakCutDb);
+    }
 
     const auto ownFloats = ql::toFloats (own);
     const auto maskerFloats = ql::toFloats (maskerDb);
@@ -118,8 +124,7 @@ void PriorityProcessor::publishLevels (const ql::BandPair& powers, const ql::Ban
 
     const auto rounded = ql::toFloats (levels);
 
-    for (size_t k = 0; k < bands; ++k)
-        ql::publish (slot.fastBandsDb[k], rounded[k]);
+    ql::publishFastBands (slot, rounded.data());
 
     if (level > -60.0)
     {
@@ -135,10 +140,19 @@ void PriorityProcessor::publishLevels (const ql::BandPair& powers, const ql::Ban
 }
 
 // The dips take the (1 - style) share of each band's cut; overlapping dips
-// shrink together so their summed cut stays near the deepest one.
-void PriorityProcessor::designDips (double style, double q, int piece) noexcept
+// shrink together so their summed cut stays near the deepest one. When
+// nothing they depend on has changed since the last piece, the piece takes
+// the last piece's dips; returns whether it designed them.
+bool PriorityProcessor::designDips (double style, double q, int piece, bool cutsMoved) noexcept
 {
     auto& e = engine;
+    auto& last = e.lastDipDesign;
+
+    if (! cutsMoved && last.known && ql::sameBits (style, last.style) && ql::sameBits (q, last.q))
+    {
+        e.dips.repeat (piece);
+        return false;
+    }
 
     std::array<float, ql::kNumBands> share {};
     for (size_t k = 0; k < share.size(); ++k)
@@ -151,6 +165,8 @@ void PriorityProcessor::designDips (double style, double q, int piece) noexcept
         depth[k] = e.bandCut[k] * (1.0 - style) * scale;
 
     e.dips.design (depth, e.bandAngles, q, piece);
+    last = { true, style, q };
+    return true;
 }
 
 void PriorityProcessor::applyDuck (float* left, float* right, int length, double duckDb) noexcept

@@ -12,6 +12,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace ql
 {
@@ -22,6 +24,15 @@ template <typename T, typename V>
 void publish (std::atomic<T>& target, V value) noexcept
 {
     target.store ((T) value, std::memory_order_release);
+}
+
+// Whether two values are the same to the bit (so -0 is not 0, and a NaN is itself).
+inline bool sameBits (double a, double b) noexcept
+{
+    uint64_t bitsA, bitsB;
+    std::memcpy (&bitsA, &a, sizeof a);
+    std::memcpy (&bitsB, &b, sizeof b);
+    return bitsA == bitsB;
 }
 
 // Everything the audio thread carries from block to block. Touched only by
@@ -62,6 +73,22 @@ struct EngineState
         CutRetention retention {};
         double slowCoef = 0.0; // the 4 s average's step
     } pieceConstants;
+
+    // What the dips of the last piece were designed from besides the cuts,
+    // and the published cut estimated from them: while the cuts, the style
+    // and the Q stay bit for bit the same, the design and both estimates are
+    // skipped. Not known after a prepare.
+    struct DipDesignInputs
+    {
+        bool known = false;
+        double style = 0.0, q = 0.0;
+    } lastDipDesign;
+
+    struct PublishedCut
+    {
+        bool known = false;
+        double duckDb = 0.0, peakCutDb = 0.0;
+    } lastPublishedCut;
 
     // The linear duck gain of the last duck amount.
     double duckAmountDb = 0.0, duckTarget = 1.0;

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "SectionCascade.h"
 
 // The seven-band EQ over the whole block, ahead of the analysis, so it shapes
 // what is measured, what the dips work on and what Mix calls wet.
@@ -21,17 +22,6 @@ void PriorityProcessor::runEqStage (const std::array<float, ql::kEqSize>& eq, in
                     section[0] = section[1] = 0.0;
     }
 
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        auto* samples = e.wetBuffer.getWritePointer (ch);
-
-        for (int s = 0; s < e.eqDesign.count; ++s)
-        {
-            const auto& section = e.eqDesign.sections[(size_t) s];
-            auto& z = e.eqState[ch][s];
-
-            for (int i = 0; i < n; ++i)
-                samples[i] = (float) section.process (samples[i], z[0], z[1]);
-        }
-    }
+    ql::runCascade ({ e.eqDesign.sections.data(), e.eqDesign.count, e.eqState[0], e.eqState[1],
+                      e.wetBuffer.getWritePointer (0), e.wetBuffer.getWritePointer (1), n });
 }

@@ -90,6 +90,7 @@ namespace
 {
 #if QL_WIDE_VECTORS
 using Wide = Vectors<8>::Doubles;
+using WideMask = Vectors<8>::Indices;
 constexpr int kGroups = kNumBands / 8;
 static_assert (kNumBands % 8 == 0);
 
@@ -125,9 +126,9 @@ QL_WIDE_VECTOR_TARGET inline void load (Wide& v, const BandValues& from, int gro
 }
 
 QL_WIDE_VECTOR_TARGET
-double decideEightLanes (BandValues& bandCut, const BandValues& ownDb, const BandValues& maskerPower,
-                         const BandValues& inRange, double depthDb, double sensitivity, CutRetention retention,
-                         BandValues& maskerDb) noexcept
+Decision decideEightLanes (BandValues& bandCut, const BandValues& ownDb, const BandValues& maskerPower,
+                           const BandValues& inRange, double depthDb, double sensitivity, CutRetention retention,
+                           BandValues& maskerDb) noexcept
 {
     const auto threshold = maskerThresholdDb (sensitivity);
 
@@ -173,15 +174,18 @@ double decideEightLanes (BandValues& bandCut, const BandValues& ownDb, const Ban
     const auto build = 1.0 - retention.attack;
     const auto release = 1.0 - retention.release;
     Wide smoothed[kGroups], weighted[kGroups];
+    WideMask moved {};
     for (int g = 0; g < kGroups; ++g)
     {
         Wide current;
         load (current, bandCut, g);
         const auto step = current < wanted[g] ? build - Wide {} : release - Wide {};
         smoothed[g] = current + (wanted[g] - current) * step;
+        moved |= (WideMask) smoothed[g] != (WideMask) current;
         std::memcpy (bandCut.data() + 8 * g, &smoothed[g], sizeof smoothed[g]);
         weighted[g] = smoothed[g] * weight[g];
     }
+    const auto cutsMoved = anyLaneSet (moved);
 
     // Both sums band by band, as in giveWayTargets and duckTargetDb.
     double weightSum = 0.0, weightedSum = 0.0;
@@ -195,16 +199,16 @@ double decideEightLanes (BandValues& bandCut, const BandValues& ownDb, const Ban
     }
 
     if (weightSum <= 1e-12)
-        return 0.0;
+        return { 0.0, cutsMoved };
 
-    return std::min (1.4 * (weightedSum / weightSum), depthDb);
+    return { std::min (1.4 * (weightedSum / weightSum), depthDb), cutsMoved };
 }
 #endif
 } // namespace
 
-double decideCuts (BandValues& bandCut, const BandValues& ownDb, const BandValues& maskerPower,
-                   const BandValues& inRange, double depthDb, double sensitivity, CutRetention retention,
-                   BandValues& maskerDb, bool allowWideVectors) noexcept
+Decision decideCuts (BandValues& bandCut, const BandValues& ownDb, const BandValues& maskerPower,
+                     const BandValues& inRange, double depthDb, double sensitivity, CutRetention retention,
+                     BandValues& maskerDb, bool allowWideVectors) noexcept
 {
 #if QL_WIDE_VECTORS
     if (allowWideVectors && hasWideVectors())
@@ -213,7 +217,8 @@ double decideCuts (BandValues& bandCut, const BandValues& ownDb, const BandValue
     juce::ignoreUnused (allowWideVectors);
     maskerDb = powersToDb (maskerPower, 0.0, false);
     const auto targets = giveWayTargets (ownDb, maskerDb, maskerPower, inRange, depthDb, sensitivity);
+    const auto before = bandCut;
     smoothCuts (bandCut, spreadTargets (targets.cutDb), retention);
-    return duckTargetDb (bandCut, targets, depthDb);
+    return { duckTargetDb (bandCut, targets, depthDb), std::memcmp (&before, &bandCut, sizeof before) != 0 };
 }
 } // namespace ql

@@ -44,12 +44,17 @@ void smoothCuts (BandValues& bandCut, const BandValues& wanted, CutRetention ret
 // the depth; 0 as soon as nothing masks.
 double duckTargetDb (const BandValues& bandCut, const GiveWayTargets& targets, double depthDb) noexcept;
 
+struct Decision
+{
+    double duckDb;  // the duck target
+    bool cutsMoved; // whether any band's smoothed cut changed, by a bit or more
+};
+
 // The whole decision of one piece: the masker levels (into `maskerDb`, as
-// powersToDb (maskerPower, 0)), targets, spread and smoothing of `bandCut`;
-// returns the duck target. The same as the steps above one after the other,
-// in one pass over wide vectors when the processor has them and
-// `allowWideVectors` is true.
-double decideCuts (BandValues& bandCut, const BandValues& ownDb, const BandValues& maskerPower,
-                   const BandValues& inRange, double depthDb, double sensitivity, CutRetention retention,
-                   BandValues& maskerDb, bool allowWideVectors = true) noexcept;
+// powersToDb (maskerPower, 0)), targets, spread and smoothing of `bandCut`.
+// The same as the steps above one after the other, in one pass over wide
+// vectors when the processor has them and `allowWideVectors` is true.
+Decision decideCuts (BandValues& bandCut, const BandValues& ownDb, const BandValues& maskerPower,
+                     const BandValues& inRange, double depthDb, double sensitivity, CutRetention retention,
+                     BandValues& maskerDb, bool allowWideVectors = true) noexcept;
 } // namespace ql

@@ -25,71 +25,87 @@ bool givesWayTo (const Slot& slot, GiveWayRule rule) noexcept
     return false;
 }
 
-// The power sums of the maskers in `found` (a bit per slot): each masker's
-// bands, first limited to +-200 dB (a NaN reads -200), as 10^(0.1 x dB),
-// added slot by slot.
+// The levels, then each band's power as 10^(0.1 x dB), the level first
+// limited to +-200 dB, published band by band.
 template <int Lanes>
-[[gnu::always_inline]] inline BandValues sumPowersLanes (const Network& network, uint64_t found) noexcept
+[[gnu::always_inline]] inline void publishLanes (Slot& slot, const float* bandsDb) noexcept
 {
     using vd = typename Vectors<Lanes>::Doubles;
     using vf = typename Vectors<Lanes>::Floats;
-    constexpr size_t vectors = (size_t) (kNumBands / Lanes);
     static_assert (kNumBands % Lanes == 0);
 
-    vd sum[vectors];
-    for (size_t v = 0; v < vectors; ++v)
-        sum[v] = vd {};
+    for (size_t k = 0; k < (size_t) kNumBands; ++k)
+        slot.fastBandsDb[k].store (bandsDb[k], std::memory_order_release);
+
+    for (size_t k = 0; k < (size_t) kNumBands; k += Lanes)
+    {
+        vf db;
+        std::memcpy (&db, bandsDb + k, sizeof db);
+
+        // Written so that a NaN takes the lower limit.
+        const vf high = 200.0f - vf {};
+        const vf low = -200.0f - vf {};
+        db = high < db ? high : db;
+        db = low < db ? db : low;
+
+        auto power = __builtin_convertvector (db, vd);
+        fastmath::dbToPowerInPlace (power);
+        for (size_t lane = 0; lane < (size_t) Lanes; ++lane)
+            slot.fastBandsPower[k + lane].store (power[lane], std::memory_order_release);
+    }
+}
+
+QL_VECTOR_CLONES
+void publishFourLanes (Slot& slot, const float* bandsDb) noexcept { publishLanes<4> (slot, bandsDb); }
+
+#if QL_WIDE_VECTORS
+QL_WIDE_VECTOR_TARGET
+void publishEightLanes (Slot& slot, const float* bandsDb) noexcept { publishLanes<8> (slot, bandsDb); }
+#endif
+
+// The power sums of the maskers in `found` (a bit per slot), added slot by
+// slot. The sums stay in vector registers for all the slots.
+QL_VECTOR_CLONES
+BandValues sumPowers (const Network& network, uint64_t found) noexcept
+{
+    using vd = Vectors<4>::Doubles;
+    constexpr size_t vectors = (size_t) kNumBands / 4;
+
+    vd sum[vectors] {};
 
     for (; found != 0; found &= found - 1)
     {
-        const auto& bands = network.slots[(size_t) __builtin_ctzll (found)].fastBandsDb;
+        const auto* powers = network.slots[(size_t) __builtin_ctzll (found)].fastBandsPower.data();
+        const auto load = [] (const std::atomic<double>& p) QL_INLINE_LAMBDA { return p.load (std::memory_order_relaxed); };
 
-        float bandsDb[kNumBands];
-        for (size_t k = 0; k < (size_t) kNumBands; ++k)
-            bandsDb[k] = bands[k].load (std::memory_order_relaxed);
-
-        // Unrolled, so the vectors' long dependency chains overlap.
-#pragma GCC unroll 8
+#pragma GCC unroll 6
         for (size_t v = 0; v < vectors; ++v)
         {
-            vf db;
-            std::memcpy (&db, bandsDb + v * Lanes, sizeof db);
-
-            const vf high = 200.0f - vf {};
-            const vf low = -200.0f - vf {};
-            db = high < db ? high : db;
-            db = low < db ? db : low;
-
-            auto p = __builtin_convertvector (db, vd);
-            fastmath::dbToPowerInPlace (p);
-            sum[v] += p;
+            const auto* p = powers + 4 * v;
+            sum[v] += vd { load (p[0]), load (p[1]), load (p[2]), load (p[3]) };
         }
     }
 
     BandValues power;
-    for (size_t v = 0; v < vectors; ++v)
-        std::memcpy (power.data() + v * Lanes, &sum[v], sizeof sum[v]);
+#pragma GCC unroll 24
+    for (size_t k = 0; k < power.size(); ++k)
+        power[k] = sum[k / 4][k % 4];
     return power;
 }
-
-QL_VECTOR_CLONES
-BandValues sumPowersFourLanes (const Network& network, uint64_t found) noexcept
-{
-    return sumPowersLanes<4> (network, found);
-}
-
-#if QL_WIDE_VECTORS
-QL_WIDE_VECTOR_TARGET
-BandValues sumPowersEightLanes (const Network& network, uint64_t found) noexcept
-{
-    return sumPowersLanes<8> (network, found);
-}
-#endif
 } // namespace
 
+void publishFastBands (Slot& slot, const float* bandsDb, bool allowWideVectors) noexcept
+{
+#if QL_WIDE_VECTORS
+    if (allowWideVectors && hasWideVectors())
+        return publishEightLanes (slot, bandsDb);
+#endif
+    juce::ignoreUnused (allowWideVectors);
+    publishFourLanes (slot, bandsDb);
+}
+
 QL_VECTOR_CLONES
-Maskers scanMaskers (const Network& network, int ownSlot, double nowMs, GiveWayRule rule,
-                     bool allowWideVectors) noexcept
+Maskers scanMaskers (const Network& network, int ownSlot, double nowMs, GiveWayRule rule) noexcept
 {
     // Which slots mask. First, without a branch, the slots this copy gives
     // way to: usually few of them, so the remaining tests, the used flag
@@ -122,12 +138,6 @@ Maskers scanMaskers (const Network& network, int ownSlot, double nowMs, GiveWayR
             found |= (uint64_t) 1 << i;
     }
 
-    const auto count = __builtin_popcountll (found);
-#if QL_WIDE_VECTORS
-    if (allowWideVectors && hasWideVectors())
-        return { sumPowersEightLanes (network, found), count };
-#endif
-    juce::ignoreUnused (allowWideVectors);
-    return { sumPowersFourLanes (network, found), count };
+    return { sumPowers (network, found), __builtin_popcountll (found) };
 }
 } // namespace ql

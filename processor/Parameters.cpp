@@ -50,6 +50,24 @@ juce::String gainText (float value)
 
 juce::String qText (float value) { return "Q " + juce::String (value, 2); }
 
+float valueFromText (const juce::String& text)
+{
+    const auto t = text.trim().toLowerCase();
+
+    // The style's two shares: the second is the value; its ends by name.
+    if (t == "volume")
+        return 100.0f;
+    if (t == "frequencies")
+        return 0.0f;
+    if (t.containsChar ('/'))
+        return t.fromLastOccurrenceOf ("/", false, false).getFloatValue();
+
+    // Words before the number ("up to", "Q") are skipped; "k" after it scales.
+    const auto number = t.substring (t.indexOfAnyOf ("0123456789+-."));
+    const auto unit = number.trimCharactersAtStart ("0123456789+-. ");
+    return number.getFloatValue() * (unit.startsWithChar ('k') ? 1000.0f : 1.0f);
+}
+
 namespace
 {
 using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
@@ -81,7 +99,8 @@ void addFloat (Layout& layout, const juce::String& id, int version, const juce::
 {
     auto attributes = juce::AudioParameterFloatAttributes()
                           .withLabel (label)
-                          .withStringFromValueFunction ([text] (float v, int) { return text (v); });
+                          .withStringFromValueFunction ([text] (float v, int) { return text (v); })
+                          .withValueFromStringFunction (valueFromText);
 
     layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, version }, name,
                                                              range, defaultValue, attributes));

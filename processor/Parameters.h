@@ -57,4 +57,9 @@ juce::String styleText (float value);
 juce::String outputText (float value);
 juce::String gainText (float value);
 juce::String qText (float value);
+
+// A value typed or shown as text: every text above reads back as the value it
+// shows ("up to 8.0 dB" is 8, "1.50 kHz" 1500, "Q 0.70" 0.7, "70 / 30" 30);
+// a plain number is taken as it is.
+float valueFromText (const juce::String& text);
 } // namespace ql

@@ -123,7 +123,7 @@ private:
     // `powers` and `levels`: the band powers and the candidate 4 s average, and their levels.
     void publishLevels (const ql::BandPair& powers, const ql::BandPair& levels, double level, int rank,
                         double nowMs) noexcept;
-    void designDips (double style, double q, int piece) noexcept;
+    bool designDips (double style, double q, int piece, bool cutsMoved) noexcept;
     void runDipsAndDuck (int start, int length) noexcept;
     void applyDuck (float* left, float* right, int length, double duckDb) noexcept;
     void runOutputStage (int n) noexcept;

@@ -1,5 +1,7 @@
 #include "Registry.h"
 
+#include "MaskerScan.h"
+
 namespace ql
 {
 int claimSlot (Network& network)
@@ -12,7 +14,9 @@ int claimSlot (Network& network)
         if (! slot.used.compare_exchange_strong (expected, 1))
             continue;
 
-        Slot::fill (slot.fastBandsDb, -120.0f);
+        std::array<float, kNumBands> noData;
+        noData.fill (-120.0f);
+        publishFastBands (slot, noData.data());
         slot.levelDb.store (-100.0f);
         slot.cutDb.store (0.0f);
         slot.lastActiveMs.store (0.0);

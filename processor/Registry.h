@@ -31,6 +31,10 @@ using AtomicArray = std::array<std::atomic<T>, N>;
 // tests (used, rank, level, last activity, id) share one cache line, and the
 // bands follow. An odd number of lines per slot spreads those first lines
 // over the cache's sets instead of piling them into a few.
+//
+// Beside its band levels the owner publishes them as the powers that the
+// copies giving way to it add up (publishFastBands), so that each level is
+// converted once instead of by every reader.
 struct alignas (64) Slot
 {
     std::atomic<int32_t> used { 0 };
@@ -43,6 +47,7 @@ struct alignas (64) Slot
     juce::SpinLock nameLock;
     juce::String name;
     std::atomic<int32_t> joinNumber { 0 };
+    alignas (64) AtomicArray<double, kNumBands> fastBandsPower;
     alignas (64) AtomicArray<float, kNumBands> slowBandsDb;
     AtomicArray<float, kEqSize> publishedEq;
     AtomicArray<float, kEqSize> requestedEq;
@@ -50,10 +55,12 @@ struct alignas (64) Slot
     std::atomic<int32_t> targetCount { 0 };
     std::atomic<int32_t> off { 0 };
     std::atomic<int32_t> requestedRank { 0 };
+    char toOddLineCount[64] {};
 
     Slot() noexcept
     {
         fill (fastBandsDb, -120.0f);
+        fill (fastBandsPower, 0.0); // claimSlot publishes the powers of -120 dB
         fill (slowBandsDb, -120.0f);
         fill (publishedEq, 0.0f);
         fill (requestedEq, 0.0f);

@@ -28,13 +28,24 @@ struct Vectors<8>
     typedef int64_t Indices __attribute__ ((vector_size (64)));
 };
 
-// Whether any lane of a vector of lane masks (or integers) is not zero.
+// Whether any lane of a vector of lane masks (or integers) is not zero: the
+// upper half OR-ed onto the lower until one lane is left, without a branch.
 template <typename V>
 [[gnu::always_inline]] inline bool anyLaneSet (const V& lanes) noexcept
 {
-    bool any = false;
-    for (int lane = 0; lane < (int) (sizeof (V) / sizeof (lanes[0])); ++lane)
-        any = any || lanes[lane] != 0;
-    return any;
+    constexpr int count = (int) (sizeof (V) / sizeof (lanes[0]));
+    static_assert (count == 4 || count == 8);
+
+    V folded = lanes;
+    if constexpr (count == 8)
+    {
+        folded |= __builtin_shufflevector (folded, folded, 4, 5, 6, 7, 4, 5, 6, 7);
+        folded |= __builtin_shufflevector (folded, folded, 2, 3, 2, 3, 2, 3, 2, 3);
+    }
+    else
+    {
+        folded |= __builtin_shufflevector (folded, folded, 2, 3, 2, 3);
+    }
+    return (folded[0] | folded[1]) != 0;
 }
 } // namespace ql

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/MaskerScan.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/SetParameter.h"
 
@@ -119,7 +120,9 @@ struct FakeCopy
 
     void setBands (float db)
     {
-        ql::Slot::fill (slot().fastBandsDb, db);
+        std::array<float, ql::kNumBands> bands;
+        bands.fill (db);
+        ql::publishFastBands (slot(), bands.data());
         slot().levelDb.store (db);
     }
 

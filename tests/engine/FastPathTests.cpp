@@ -7,6 +7,7 @@
 #include "processor/FastMath.h"
 #include "processor/GiveWay.h"
 #include "processor/MaskerScan.h"
+#include "processor/SectionCascade.h"
 
 #include <gtest/gtest.h>
 
@@ -146,20 +147,31 @@ TEST (FastPath, DipPipelineMatchesDipsRunOneByOne)
         auto plainLeft = left;
         auto plainRight = right;
 
+        ql::BandValues lastDepths {};
         for (int round = 0; round < 3; ++round)
         {
             const int pieces = (length + 31) / 32;
             for (int piece = 0; piece < pieces; ++piece)
             {
                 ql::BandValues depths {};
+                for (auto& d : depths)
+                    d = on (random) ? depth (random) : 0.01;
+
+                // Now and then a piece with the last piece's depths and Q,
+                // which takes that piece's dips as they are.
+                if (piece > 0 && piece % 3 == 0)
+                {
+                    depths = lastDepths;
+                    fast.repeat (piece);
+                }
+                else
+                {
+                    fast.design (depths, angles, 1.4 + 0.2 * piece, piece, kernel == ql::Kernel::fastest);
+                }
+                lastDepths = depths;
                 bool active[ql::kNumBands] {};
                 for (int k = 0; k < ql::kNumBands; ++k)
-                {
-                    depths[(size_t) k] = on (random) ? depth (random) : 0.01;
                     active[k] = depths[(size_t) k] >= 0.02;
-                }
-
-                fast.design (depths, angles, 1.4 + 0.2 * piece, piece, kernel == ql::Kernel::fastest);
 
                 const auto start = piece * 32;
                 runPieceOneByOne (fast.filters(), active, plainState, plainLeft.data() + start,
@@ -177,6 +189,62 @@ TEST (FastPath, DipPipelineMatchesDipsRunOneByOne)
                 for (int k = 0; k < ql::kNumBands; ++k)
                     for (int s = 0; s < 2; ++s)
                         ASSERT_EQ (fast.state[ch][k][s], plainState[ch][k][s]);
+        }
+    }
+}
+
+TEST (FastPath, CascadeMatchesSectionsRunOneByOne)
+{
+    std::mt19937 random (4);
+    std::uniform_real_distribution<double> unit (-1.0, 1.0);
+
+    // A stable section: poles inside the unit circle, any zeros.
+    const auto anySection = [&]
+    {
+        const auto radius = 0.5 + 0.49 * std::abs (unit (random));
+        const auto angle = 3.1 * std::abs (unit (random));
+        return ql::Biquad { unit (random), unit (random), unit (random), -2.0 * radius * std::cos (angle), radius * radius };
+    };
+
+    // The EQ's counts, and more than one group of every kernel; blocks
+    // shorter and longer than the pipeline, three in a row to carry states.
+    for (auto kernel : { ql::Kernel::fastest, ql::Kernel::fusedFourLanes, ql::Kernel::plain })
+    for (int count : { 1, 2, 5, 7, 9, 13, 30 })
+    for (int length : { 1, 3, 11, 12, 13, 64, 517 })
+    {
+        std::vector<ql::Biquad> sections;
+        for (int s = 0; s < count; ++s)
+            sections.push_back (anySection());
+
+        std::vector<double> state ((size_t) (4 * count)), plainState ((size_t) (4 * count));
+        for (size_t i = 0; i < state.size(); ++i)
+            state[i] = plainState[i] = 0.1 * unit (random);
+
+        for (int block = 0; block < 3; ++block)
+        {
+            auto left = noiseOf (length, 40u + (unsigned) (length + block));
+            auto right = noiseOf (length, 50u + (unsigned) (count + block));
+            auto plainLeft = left;
+            auto plainRight = right;
+
+            ql::runCascade ({ sections.data(), count, (double (*)[2]) state.data(), (double (*)[2]) state.data() + count,
+                              left.data(), right.data(), length }, kernel);
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto* samples = ch == 0 ? plainLeft.data() : plainRight.data();
+                for (int s = 0; s < count; ++s)
+                {
+                    auto* z = plainState.data() + 2 * (ch * count + s);
+                    for (int n = 0; n < length; ++n)
+                        samples[n] = (float) (ql::isFused (kernel) ? processFused (sections[(size_t) s], samples[n], z[0], z[1])
+                                                                   : sections[(size_t) s].process (samples[n], z[0], z[1]));
+                }
+            }
+
+            ASSERT_EQ (left, plainLeft) << count << " sections, length " << length << ", kernel " << (int) kernel;
+            ASSERT_EQ (right, plainRight) << count << " sections, length " << length << ", kernel " << (int) kernel;
+            ASSERT_EQ (state, plainState) << count << " sections, length " << length << ", kernel " << (int) kernel;
         }
     }
 }
@@ -290,15 +358,18 @@ TEST (FastPath, MaskerScanMatchesTheRulesSlotBySlot)
             slot.uid.store (10 + i % 5);
             slot.lastActiveMs.store (now - (half (random) ? 10.0 : 299.0 + (double) (i % 3)));
             slot.levelDb.store (level (random));
-            for (auto& band : slot.fastBandsDb)
-                band.store (round % 5 == 0 ? 205.0f * (half (random) ? 1.0f : -1.0f) : 2.0f * level (random));
+            std::array<float, ql::kNumBands> bands;
+            for (auto& band : bands)
+                band = round % 5 == 0 ? 205.0f * (half (random) ? 1.0f : -1.0f) : 2.0f * level (random);
+            if (i == 3)
+                bands[4] = std::numeric_limits<float>::quiet_NaN();
+            ql::publishFastBands (slot, bands.data(), wide);
         }
-        network->slots[3].fastBandsDb[4].store (std::numeric_limits<float>::quiet_NaN());
 
         const ql::GiveWayRule rule { 1 + round % 8, targets, round % 3 == 0 ? 3 : 0 };
         const auto ownSlot = round % 4 == 0 ? 0 : 17;
 
-        // The rules one slot at a time, each band with the scalar conversion.
+        // The rules one slot at a time, each published level with the scalar conversion.
         ql::BandValues power {};
         int count = 0;
         for (int i = 0; i < ql::kNumSlots; ++i)
@@ -317,7 +388,7 @@ TEST (FastPath, MaskerScanMatchesTheRulesSlotBySlot)
             ++count;
         }
 
-        const auto maskers = ql::scanMaskers (*network, ownSlot, now, rule, wide);
+        const auto maskers = ql::scanMaskers (*network, ownSlot, now, rule);
         ASSERT_EQ (maskers.count, count) << "round " << round;
         for (size_t k = 0; k < power.size(); ++k)
             ASSERT_EQ (maskers.power[k], power[k]) << "round " << round << ", band " << k << (wide ? ", wide" : "");
@@ -340,12 +411,19 @@ TEST (FastPath, DipDesignsMatchTheCookbookPeakingCut)
         ql::DipBank bank;
         bank.reset();
 
+        // Depths and Q held for a few pieces now and then, a dip back at an
+        // earlier depth after a pause, the same depths at a new Q.
+        ql::BandValues depths {}, earlier {};
         for (int round = 0; round < 50; ++round)
         {
-            const auto q = 1.4 + 0.1 * round;
-            ql::BandValues depths {};
-            for (auto& d : depths)
-                d = round % 10 != 0 && on (random) ? depth (random) : 0.0199; // now and then no dip at all
+            const auto q = 1.4 + 0.1 * (round / 3);
+            for (size_t k = 0; k < depths.size(); ++k)
+            {
+                const auto next = round % 10 != 0 && on (random) ? depth (random) : 0.0199; // now and then no dip at all
+                const auto kept = round % 4 == 1 ? depths[k] : (round % 7 == 3 ? earlier[k] : next);
+                earlier[k] = depths[k] >= ql::kMinDipDb ? depths[k] : earlier[k];
+                depths[k] = kept;
+            }
 
             const auto before = bank.filters();
             bank.design (depths, angles, q, round % ql::DipBank::kPiecesPerRun, wide);
@@ -408,11 +486,19 @@ TEST (FastPath, WideDecisionMatchesTheStepsOneByOne)
         {
             auto fastCut = cut;
             ql::BandValues maskerDb {};
-            ASSERT_EQ (ql::decideCuts (fastCut, own, power, range, depth, sensitivity, retention, maskerDb, wide), plainDuck)
-                << "round " << round << (wide ? ", wide" : "");
+            const auto decision = ql::decideCuts (fastCut, own, power, range, depth, sensitivity, retention, maskerDb, wide);
+            ASSERT_EQ (decision.duckDb, plainDuck) << "round " << round << (wide ? ", wide" : "");
+            ASSERT_EQ (decision.cutsMoved, plainCut != cut) << "round " << round << (wide ? ", wide" : "");
             ASSERT_EQ (maskerDb, plainMaskerDb) << "round " << round << (wide ? ", wide" : "");
             for (size_t k = 0; k < cut.size(); ++k)
                 ASSERT_EQ (fastCut[k], plainCut[k]) << "round " << round << ", band " << k << (wide ? ", wide" : "");
+
+            // Cuts already on their targets stay, to the bit, and say so.
+            auto settledCut = ql::spreadTargets (targets.cutDb);
+            const auto wanted = settledCut;
+            EXPECT_FALSE (ql::decideCuts (settledCut, own, power, range, depth, sensitivity, retention, maskerDb, wide).cutsMoved)
+                << "round " << round << (wide ? ", wide" : "");
+            ASSERT_EQ (settledCut, wanted) << "round " << round << (wide ? ", wide" : "");
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/Biquad.h"
+#include "processor/EqDesign.h"
 
 #include <cmath>
 #include <complex>
@@ -19,5 +20,16 @@ inline double magnitudeOf (const ql::Biquad& s, double hz, double sampleRate)
 inline double magnitudeDb (const ql::Biquad& s, double hz, double sampleRate)
 {
     return 20.0 * std::log10 (magnitudeOf (s, hz, sampleRate));
+}
+
+// Level of a whole EQ array, designed at a rate, at one frequency.
+inline double eqLevelDb (const std::array<float, 20>& eq, double hz, double sampleRate)
+{
+    ql::EqDesign design;
+    design.build (eq, sampleRate);
+    auto db = 0.0;
+    for (int s = 0; s < design.count; ++s)
+        db += magnitudeDb (design.sections[(size_t) s], hz, sampleRate);
+    return db;
 }
 } // namespace testing_support

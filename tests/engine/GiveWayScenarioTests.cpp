@@ -186,6 +186,11 @@ TEST (GiveWayScenario, PublishesBandsLevelAndSlowAverage)
     EXPECT_LT (slot.fastBandsDb[kBand917Hz - 4].load(), -30.0f);
     EXPECT_FLOAT_EQ (copy.meterBandDb[kBand917Hz].load(), slot.fastBandsDb[kBand917Hz].load());
 
+    // Beside each level, the power the copies giving way to this one add up.
+    for (size_t k = 0; k < slot.fastBandsDb.size(); ++k)
+        EXPECT_NEAR (slot.fastBandsPower[k].load(), std::pow (10.0, 0.1 * slot.fastBandsDb[k].load()),
+                     1e-12 * slot.fastBandsPower[k].load()) << "band " << k;
+
     // The 4 s average has moved a little of the way, from silence.
     const auto slowDb = slot.slowBandsDb[kBand917Hz].load();
     EXPECT_GT (slowDb, -20.0f);

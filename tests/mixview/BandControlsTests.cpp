@@ -94,8 +94,21 @@ TEST_F (BandControlsTest, LowCutKeepsTheDisabledKnobsAndMirrorsItsToggles)
     EXPECT_EQ (paramOfB ("hc_slope"), 1.0f);
 }
 
+namespace
+{
+// What the other copy's host hears of its parameters.
+struct HostSpy : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changed.push_back (index); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    std::vector<int> changed;
+};
+} // namespace
+
 TEST_F (BandControlsTest, AKnobDragReachesTheOtherCopyAndIsNotPulledBackWhileHeld)
 {
+    HostSpy host;
+    b.addListener (&host);
     auto& knob = view->gainKnob;
     knob.slider.mouseDown (at (knob, 0.0f));
     knob.slider.mouseDrag (at (knob, -22.0f));    // a tenth of the 220 px travel: +3.6 dB
@@ -104,8 +117,11 @@ TEST_F (BandControlsTest, AKnobDragReachesTheOtherCopyAndIsNotPulledBackWhileHel
     EXPECT_EQ (slot.eqRequestFlags[10].load(), 1);
     EXPECT_NEAR (slot.requestedEq[10].load(), 3.6f, 1.0e-4f);
 
+    EXPECT_TRUE (host.changed.empty()) << "nothing reaches copy B before its sync";
     b.timerCallback();
     EXPECT_NEAR (paramOfB ("b2_gain"), 3.6f, 1.0e-4f);
+    EXPECT_EQ (host.changed, std::vector<int> { b.apvts.getParameter ("b2_gain")->getParameterIndex() }) << "its host is told";
+    b.removeListener (&host);
 
     // The host automates copy B while the knob is still held.
     testing_support::setParameter (b, "b2_gain", -6.0f);

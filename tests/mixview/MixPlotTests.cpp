@@ -1,11 +1,9 @@
 #include "MixViewFixture.h"
 
-#include "processor/BandGrid.h"
-#include "processor/EqDesign.h"
+#include "tests/engine/FilterResponse.h"
 #include "ui/Palette.h"
 #include "ui/Panels.h"
 
-#include <complex>
 
 using mixtest::MixViewTest;
 
@@ -45,20 +43,6 @@ protected:
     std::unique_ptr<PlotGeometry> geo;
 };
 
-// The level of an EQ at one frequency, from its sections' transfer functions.
-double responseDb (const MixView::EqArray& eq, double hz, double rate)
-{
-    ql::EqDesign design;
-    design.build (eq, rate);
-    const auto z = std::polar (1.0, -2.0 * M_PI * hz / rate);
-    auto power = 1.0;
-    for (int s = 0; s < design.count; ++s)
-    {
-        const auto& q = design.sections[(size_t) s];
-        power *= std::norm ((q.b0 + q.b1 * z + q.b2 * z * z) / (1.0 + q.a1 * z + q.a2 * z * z));
-    }
-    return 10.0 * std::log10 (power);
-}
 } // namespace
 
 TEST_F (PlotTest, NodesSitAtTheirFrequencyAndGain)
@@ -237,7 +221,7 @@ TEST_F (PlotTest, CurvesFollowTheEqDesign)
                 best = std::abs (it.x1 - x);
                 yAtX = it.y1;
             }
-        EXPECT_NEAR (yAtX, geo->yEq (responseDb (eqOfB(), hz, 48000.0)), 0.05f) << hz;
+        EXPECT_NEAR (yAtX, geo->yEq (testing_support::eqLevelDb (eqOfB(), hz, 48000.0)), 0.05f) << hz;
     }
 
     const auto bounds = curve.getBounds();
@@ -274,6 +258,7 @@ TEST_F (PlotTest, UntickedTracksKeepTheirSpectrumWhereItWas)
     EXPECT_EQ (view->display[c.getSlotIndex()][5], 0.0f);
 
     view->ticked.set (c.getSlotIndex(), true);
+    setPlaying (c, -30.0f);
     (void) paint();
     EXPECT_NEAR (view->display[c.getSlotIndex()][5], -9.0f, 1.0e-4f) << "falls from the top";
 }

@@ -1,9 +1,8 @@
 #include "MixViewFixture.h"
 
-#include "processor/EqDesign.h"
 #include "tests/engine/EngineHarness.h"
+#include "tests/engine/FilterResponse.h"
 
-#include <complex>
 #include <thread>
 
 using mixtest::MixViewTest;
@@ -19,19 +18,6 @@ double levelDb (const Player& p, double hz)
     return juce::Decibels::gainToDecibels (amplitudeAt (p.output.getReadPointer (0), kBlock, hz, kRate));
 }
 
-double designDb (const MixView::EqArray& eq, double hz)
-{
-    ql::EqDesign design;
-    design.build (eq, kRate);
-    const auto z = std::polar (1.0, -2.0 * M_PI * hz / kRate);
-    auto power = 1.0;
-    for (int s = 0; s < design.count; ++s)
-    {
-        const auto& q = design.sections[(size_t) s];
-        power *= std::norm ((q.b0 + q.b1 * z + q.b2 * z * z) / (1.0 + q.a1 * z + q.a2 * z * z));
-    }
-    return 10.0 * std::log10 (power);
-}
 } // namespace
 
 // Two copies at the same rank, so neither gives way: only copy B's EQ acts.
@@ -59,9 +45,9 @@ TEST_F (MixViewTest, EditingAnotherCopysBellChangesItsSoundAsTheDesignSays)
 
     const auto eq = b.currentParams().eq;
     EXPECT_FLOAT_EQ (eq[10], -12.0f);
-    EXPECT_NEAR (levelDb (pb, 1000.0) - before1k, designDb (eq, 1000.0), 0.2);
-    EXPECT_NEAR (levelDb (pb, 5000.0) - before5k, designDb (eq, 5000.0), 0.2);
-    EXPECT_NEAR (designDb (eq, 1000.0), -12.0, 0.01);
+    EXPECT_NEAR (levelDb (pb, 1000.0) - before1k, eqLevelDb (eq, 1000.0, kRate), 0.2);
+    EXPECT_NEAR (levelDb (pb, 5000.0) - before5k, eqLevelDb (eq, 5000.0, kRate), 0.2);
+    EXPECT_NEAR (eqLevelDb (eq, 1000.0, kRate), -12.0, 0.01);
 }
 
 // Run under ThreadSanitizer (scripts/tsan.sh with this filter) this must report nothing.

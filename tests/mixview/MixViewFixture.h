@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mixview/MixView.h"
+#include "processor/MaskerScan.h"
 #include "tests/support/SetParameter.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -47,7 +48,9 @@ protected:
     void setPlaying (PriorityProcessor& p, float db)
     {
         auto& slot = slotOf (p);
-        ql::Slot::fill (slot.fastBandsDb, db);
+        std::array<float, ql::kNumBands> bands;
+        bands.fill (db);
+        ql::publishFastBands (slot, bands.data());
         slot.lastActiveMs.store (juce::Time::getMillisecondCounterHiRes());
     }
 

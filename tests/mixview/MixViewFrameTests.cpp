@@ -1,5 +1,7 @@
 #include "MixViewFixture.h"
 
+#include "editor/AutoArrange.h"
+
 using mixtest::MixViewTest;
 
 namespace
@@ -121,11 +123,28 @@ TEST_F (MixViewTest, CompareAllWritesTheFlagAndMirrorsItWithinOneTick)
     EXPECT_EQ (v.compareAllButton.getButtonText(), "COMPARE ALL");
 }
 
-TEST_F (MixViewTest, AutoArrangeDoesNotLatch)
+TEST_F (MixViewTest, AutoArrangeDoesNotLatchAndItsChoiceLivesNoLongerThanTheView)
+{
+    auto& a = addCopy ("Kick");
+    auto& vocal = addCopy ("Lead Vocal");
+    auto& v = openView (a);
+    EXPECT_FALSE (v.autoArrangeButton.getClickingTogglesState());
+
+    const auto proposals = qlui::arrangeProposals (a);
+    juce::WeakReference<juce::Component> target (&v.autoArrangeButton);
+    view.reset();
+    qlui::arrangeMenuResult (a, proposals, target, 1);
+    EXPECT_EQ (slotOf (vocal).requestedRank.load(), 0) << "the popup's choice arrives after the window closed";
+
+    openView (a);
+    qlui::arrangeMenuResult (a, proposals, &view->autoArrangeButton, 1);
+    EXPECT_EQ (slotOf (vocal).requestedRank.load(), 1);
+}
+
+TEST_F (MixViewTest, LampColours)
 {
     auto& a = addCopy ("Kick");
     auto& v = openView (a);
-    EXPECT_FALSE (v.autoArrangeButton.getClickingTogglesState());
     EXPECT_EQ (v.autoArrangeButton.findColour (juce::ToggleButton::tickColourId), MixView::kGold);
     EXPECT_EQ (v.compareAllButton.findColour (juce::ToggleButton::tickColourId), ui::colours::dryAccent);
 }

@@ -153,6 +153,34 @@ INSTANTIATE_TEST_SUITE_P (
         TextCase { "sensitivity", 50, "50%" }, TextCase { "sensitivity", 50.1f, "50.1%" }),
     [] (const auto& info) { return std::string (info.param.id) + "_" + std::to_string (info.index); });
 
+// What a parameter shows reads back as the value shown, so a host's or a
+// value box's text entry of it changes nothing. (Speed and focus show names
+// that stand for ranges of values.)
+TEST (Parameters, ShownTextsReadBackAsTheValueTheyShow)
+{
+    PriorityProcessor processor;
+    const std::pair<const char*, float> cases[] { { "depth", 4.0f }, { "depth", 11.9f }, { "sensitivity", 33.3f },
+                                                  { "low", 60.0f }, { "high", 1500.0f }, { "high", 14000.0f },
+                                                  { "style", 0.0f }, { "style", 30.0f }, { "style", 100.0f },
+                                                  { "mix", 100.0f }, { "output", -24.0f }, { "b1_gain", 0.1f },
+                                                  { "ls_gain", -3.0f }, { "b2_q", 0.7f }, { "hc_freq", 18000.0f } };
+    for (const auto& [id, value] : cases)
+    {
+        auto* p = processor.apvts.getParameter (id);
+        const auto shown = p->getText (p->convertTo0to1 (value), 100);
+        const auto readBack = p->convertFrom0to1 (p->getValueForText (shown));
+        EXPECT_EQ (p->getText (p->convertTo0to1 (readBack), 100), shown) << id << " read back as " << readBack;
+    }
+}
+
+TEST (Parameters, PlainNumbersAndUnitsAreTakenAsTyped)
+{
+    for (auto [text, value] : { std::pair { "8", 8.0f }, std::pair { "-3.5", -3.5f }, std::pair { "12k", 12000.0f },
+                                std::pair { "440 Hz", 440.0f }, std::pair { " 2.5 kHz ", 2500.0f },
+                                std::pair { "Q 0.7", 0.7f }, std::pair { "Volume", 100.0f } })
+        EXPECT_FLOAT_EQ (ql::valueFromText (text), value) << text;
+}
+
 TEST (Parameters, TextFunctionsAtValuesBetweenSteps)
 {
     // Values the ranges cannot hold, but the text functions still define.

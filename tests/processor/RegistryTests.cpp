@@ -71,6 +71,7 @@ TEST (Registry, AClaimResetsTheSlotButKeepsThePreviousRank)
     slot.uid.store (99);
     slot.cutDb.store (3.0f);
     slot.fastBandsDb[5].store (-10.0f);
+    slot.fastBandsPower[5].store (0.1);
     slot.eqRequestFlags[3].store (1);
     slot.requestedEq[3].store (42.0f);
     slot.off.store (1);
@@ -84,6 +85,7 @@ TEST (Registry, AClaimResetsTheSlotButKeepsThePreviousRank)
     EXPECT_FLOAT_EQ (slot.cutDb.load(), 0.0f);
     EXPECT_FLOAT_EQ (slot.levelDb.load(), -100.0f);
     EXPECT_FLOAT_EQ (slot.fastBandsDb[5].load(), -120.0f);
+    EXPECT_NEAR (slot.fastBandsPower[5].load(), 1e-12, 1e-25);
     EXPECT_EQ (slot.eqRequestFlags[3].load(), 0);
     EXPECT_EQ (slot.off.load(), 0);
     EXPECT_EQ (slot.requestedRank.load(), 0);
