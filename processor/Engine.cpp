@@ -1,3 +1,4 @@
+#include "InputGuard.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
@@ -78,9 +79,10 @@ void PriorityProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     copyInput (buffer, numIns, n);
 
+    // Read from the guarded copy: a host sample that is not finite must not reach the meter.
     float inPeak = 0.0f;
-    for (int ch = 0; ch < numIns; ++ch)
-        inPeak = juce::jmax (inPeak, buffer.getMagnitude (ch, 0, n));
+    for (int ch = 0; ch < 2; ++ch)
+        inPeak = juce::jmax (inPeak, e.dryBuffer.getMagnitude (ch, 0, n));
     ql::publish (meterInDb, peakDb (inPeak));
 
     const auto params = currentParams();
@@ -116,12 +118,16 @@ float PriorityProcessor::outputGain() const noexcept
 
 void PriorityProcessor::copyInput (const juce::AudioBuffer<float>& buffer, int numIns, int n) noexcept
 {
+    auto& e = engine;
     const auto secondInput = juce::jmin (1, numIns - 1);
 
     // A host buffer marked clear clears the scratch channels instead.
-    for (auto* scratch : { &engine.dryBuffer, &engine.wetBuffer })
-        for (int ch = 0; ch < 2; ++ch)
-            scratch->copyFrom (ch, 0, buffer, ch == 0 ? 0 : secondInput, 0, n);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        e.dryBuffer.copyFrom (ch, 0, buffer, ch == 0 ? 0 : secondInput, 0, n);
+        ql::guardInput (e.dryBuffer.getWritePointer (ch), n);
+        e.wetBuffer.copyFrom (ch, 0, e.dryBuffer, ch, 0, n);
+    }
 }
 
 void PriorityProcessor::copyOutput (juce::AudioBuffer<float>& buffer, int numOuts, int n) noexcept

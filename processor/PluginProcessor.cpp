@@ -1,17 +1,15 @@
 #include "PluginProcessor.h"
 
+#include "StateAccess.h"
 #include "StateBlock.h"
+#include "StateIds.h"
 #include "compat/JuceCompat.h"
 #include "editor/PluginEditor.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace
 {
-const juce::Identifier kStateType { "VOTH6PriorityState" };
-const juce::Identifier kUidProperty { "uid" };
-
 juce::StringArray eqIdList()
 {
     juce::StringArray ids;
@@ -19,28 +17,21 @@ juce::StringArray eqIdList()
         ids.add (id);
     return ids;
 }
-
-// A restored parameter value that is not a number would reach the audio
-// thread as NaN; such a state is not ours.
-bool holdsNanValue (const juce::XmlElement& xml)
-{
-    for (const auto* child : xml.getChildWithTagNameIterator ("PARAM"))
-        if (child->hasAttribute ("value") && std::isnan (child->getDoubleAttribute ("value")))
-            return true;
-
-    return false;
-}
 } // namespace
 
 PriorityProcessor::PriorityProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, kStateType, createLayout()),
+      apvts (*this, nullptr, ql::stateIds().stateType, createLayout()),
       bank (apvts, presets::factoryPresets(), eqIdList(), stateLock)
 {
     for (size_t i = 0; i < ql::kParamIds.size(); ++i)
+    {
+        const auto* parameter = apvts.getParameter (ql::kParamIds[i]);
         raw[i] = apvts.getRawParameterValue (ql::kParamIds[i]);
+        rawDefaults[i] = parameter->convertFrom0to1 (parameter->getDefaultValue());
+    }
 
     for (size_t k = 0; k < ql::kNumBands; ++k)
     {
@@ -58,9 +49,7 @@ PriorityProcessor::PriorityProcessor()
 PriorityProcessor::~PriorityProcessor()
 {
     // stopTimer from another thread does not wait for a callback in progress.
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr
-        && ! juce::MessageManager::existsAndIsCurrentThread())
-        teardownLock = std::make_unique<juce::MessageManagerLock>();
+    teardownLock = ql::lockMessageThreadFromHostThread();
 
     stopTimer();
     ql::releaseSlot (*network, slotIndex);
@@ -87,7 +76,7 @@ void PriorityProcessor::setCopyId (int64_t newId)
 {
     const juce::ScopedLock lock (stateLock);
     uid.store (newId);
-    apvts.state.setProperty (kUidProperty, juce::String (newId), nullptr);
+    apvts.state.setProperty (ql::stateIds().uid, juce::String (newId), nullptr);
 }
 
 const juce::String PriorityProcessor::getName() const { return "VOTH6 Quillet"; }
@@ -114,7 +103,7 @@ int PriorityProcessor::getNumPrograms() { return juce::jmax (1, (int) bank.prese
 
 int PriorityProcessor::getCurrentProgram()
 {
-    const juce::ScopedLock lock (stateLock);
+    const ql::ScopedStateAccess access (stateLock);
     return juce::jmax (0, bank.current());
 }
 
@@ -126,7 +115,7 @@ void PriorityProcessor::setCurrentProgram (int index)
         return;
 
     {
-        const juce::ScopedLock lock (stateLock);
+        const ql::ScopedStateAccess access (stateLock);
         bank.load (index);
     }
 
@@ -146,7 +135,7 @@ void PriorityProcessor::changeProgramName (int, const juce::String&) {}
 
 void PriorityProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::ScopedLock lock (stateLock);
+    const ql::ScopedStateAccess access (stateLock);
     const auto state = apvts.copyState();
 
     if (! state.isValid())
@@ -158,25 +147,23 @@ void PriorityProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PriorityProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = ql::readStateBlock (data, sizeInBytes);
+    const auto state = ql::readStateBlock (data, sizeInBytes, ql::stateIds().stateType);
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (kStateType.toString()) || holdsNanValue (*xml))
+    if (! state.isValid())
         return;
 
-    {
-        const juce::ScopedLock lock (stateLock);
-        apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    const ql::ScopedStateAccess access (stateLock);
+    apvts.replaceState (state);
 
-        const auto restoredId = (int64_t) std::atoll (apvts.state.getProperty (kUidProperty).toString().toRawUTF8());
+    const auto restoredId = (int64_t) std::atoll (apvts.state.getProperty (ql::stateIds().uid).toString().toRawUTF8());
 
-        if (restoredId != 0)
-            uid.store (restoredId);
-        else
-            apvts.state.setProperty (kUidProperty, juce::String (uid.load()), nullptr);
+    if (restoredId != 0)
+        uid.store (restoredId);
+    else
+        apvts.state.setProperty (ql::stateIds().uid, juce::String (uid.load()), nullptr);
 
-        // No "targets" text equals this, so the next sync parses the restored list.
-        targetsText = juce::String::charToString ((juce::juce_wchar) 1);
-    }
+    // No "targets" text equals this, so the next sync parses the restored list.
+    targetsText = juce::String::charToString ((juce::juce_wchar) 1);
 
     timerCallback();
 }

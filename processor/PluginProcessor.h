@@ -106,7 +106,13 @@ public:
 
 private:
     static int64_t drawCopyId();
-    float rawValue (size_t parameterIndex) const noexcept { return raw[parameterIndex]->load(); }
+    // A host may set a parameter to a value that is not a number; everything
+    // that reads parameters then sees the parameter's default.
+    float rawValue (size_t parameterIndex) const noexcept
+    {
+        const auto value = raw[parameterIndex]->load();
+        return value == value ? value : rawDefaults[parameterIndex];
+    }
     void setCopyId (int64_t newId);
     void setParameterNow (const juce::String& id, float plainValue);
 
@@ -136,6 +142,7 @@ private:
     // Raw parameter values in the processor's parameter order, cached so the
     // audio thread never looks an id up.
     std::array<std::atomic<float>*, ql::kParamIds.size()> raw {};
+    std::array<float, ql::kParamIds.size()> rawDefaults {};
 
     ql::EngineState engine;
 

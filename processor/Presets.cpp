@@ -1,5 +1,7 @@
 #include "Presets.h"
 
+#include "StateIds.h"
+
 namespace presets
 {
 Bank::Bank (juce::AudioProcessorValueTreeState& state, std::vector<Preset> presetList, juce::StringArray idsToKeep,
@@ -35,7 +37,7 @@ void Bank::load (int index)
         if (auto* parameter = apvts.getParameter (v.id))
             setWithGesture (*parameter, parameter->convertTo0to1 (v.value));
 
-    apvts.state.setProperty ("preset", index, nullptr);
+    apvts.state.setProperty (ql::stateIds().preset, index, nullptr);
     snapshot = values();
 }
 
@@ -54,7 +56,7 @@ std::vector<float> Bank::values() const
 int Bank::current() const
 {
     const juce::ScopedLock scopedLock (lock);
-    const auto property = apvts.state.getProperty ("preset");
+    const auto property = apvts.state.getProperty (ql::stateIds().preset);
     return property.isVoid() ? -1 : (int) property;
 }
 

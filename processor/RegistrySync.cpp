@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "StateIds.h"
 
 #include <cstdlib>
 
@@ -53,7 +54,7 @@ void PriorityProcessor::timerCallback()
     // Parameter changes above notify the host, so the state lock is taken
     // only here, around the state tree.
     const juce::ScopedLock lock (stateLock);
-    const auto text = apvts.state.getProperty ("targets").toString();
+    const auto text = apvts.state.getProperty (ql::stateIds().targets).toString();
 
     if (text == targetsText)
         return;
@@ -76,7 +77,7 @@ juce::Array<int64_t> PriorityProcessor::getTargets() const
     juce::String text;
     {
         const juce::ScopedLock lock (stateLock);
-        text = apvts.state.getProperty ("targets").toString();
+        text = apvts.state.getProperty (ql::stateIds().targets).toString();
     }
 
     juce::Array<int64_t> list;

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-
-#include <memory>
+#include <juce_data_structures/juce_data_structures.h>
 
 namespace ql
 {
 // The saved-state block is "VC2!", a little-endian text length, the XML text
 // and a trailing zero byte (JUCE's AudioProcessor::copyXmlToBinary writes it).
-// readStateBlock returns the XML of a block, or null when the block is not
-// one: too short, wrong magic, a length of 0 or less, text that is not
-// well-formed UTF-8 or not XML, or XML no state of ours holds that would trap
-// the reader (nesting far too deep, a processing instruction after the
-// declaration, a hex character reference cut off by the end of the text).
-std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes);
+// readStateBlock returns the state tree a block holds, or an invalid tree when
+// the block holds none this copy can take: too short, wrong magic, a length of
+// 0 or less, text outside what the plug-in writes (readStateXml), or a root
+// tag other than `stateType` (letter case aside). A child's "value" that is
+// not a finite float is dropped, so its parameter takes its default as for a
+// missing value: the parameter tree takes a value from any child with an id,
+// whatever the child is called.
+juce::ValueTree readStateBlock (const void* data, int sizeInBytes, const juce::Identifier& stateType);
 } // namespace ql

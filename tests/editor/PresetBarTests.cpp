@@ -312,7 +312,7 @@ TEST_F (PresetBarTest, HoverDrawsTheAccentOutline)
 
 // A host may change programs and restore states on a thread of its own while
 // the bar ticks, paints and loads on the message thread. Run under
-// ThreadSanitizer (scripts/tsan.sh) this must report nothing.
+// ThreadSanitizer (scripts/sanitize.sh) this must report nothing.
 TEST (HostThreads, ProgramChangesWhileThePresetBarTicks)
 {
     PriorityProcessor proc;
@@ -334,6 +334,9 @@ TEST (HostThreads, ProgramChangesWhileThePresetBarTicks)
 
     for (int round = 0; ! done.load(); ++round)
     {
+        // A message thread dispatches between its callbacks; a host thread's
+        // program change or restore waits for that.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         bar.timerCallback();
         (void) uitest::paintComponent (bar);
         if (round % 5 == 0)

@@ -10,7 +10,10 @@ constexpr bool kHooksInstalled = true;
 #endif
 
 // While a guard lives on a thread, every heap call (malloc family, and so
-// operator new/delete) and every mutex lock made by that thread is counted.
+// operator new/delete), every lock or wait (mutexes, read-write locks, spin
+// locks, semaphores, condition variables; timed and trying forms included)
+// and every yield or sleep made by that thread is counted. JUCE's SpinLock is
+// an atomic flag that calls nothing until it has to wait; then it yields.
 class ForbidBlockingCalls
 {
 public:
@@ -19,5 +22,6 @@ public:
 
     int allocations() const;
     int locks() const;
+    int sleeps() const;
 };
 } // namespace testing_support

@@ -24,6 +24,12 @@ inline juce::MemoryBlock blockWithText (const juce::String& text)
     return block;
 }
 
+// A saved state's XML text kept as a file in tests/processor/states.
+inline juce::String fixture (const char* name)
+{
+    return juce::File (QUILLET_STATE_FIXTURES).getChildFile (name).loadFileAsString();
+}
+
 inline void restore (PriorityProcessor& p, const juce::MemoryBlock& block)
 {
     p.setStateInformation (block.getData(), (int) block.getSize());

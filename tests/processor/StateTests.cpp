@@ -72,7 +72,9 @@ TEST (SavedState, BlocksThatAreNotStatesAreIgnored)
         { "a processing instruction inside the state", blockWithText (R"(<?xml version="1.0"?> <VOTH6PriorityState><?x?>a</VOTH6PriorityState>)") },
         { "a character reference cut off by the end", blockWithText (R"(<VOTH6PriorityState a="1">&#x)") },
         { "text that is not UTF-8", juce::MemoryBlock ("VC2!\xb0\xff\x2a\x3f\xff\x00\x30\x2c\x17\xc1\x78\xff\xff\xff\x56\xff", 20) },
-        { "a value that is not a number", blockWithText (R"(<VOTH6PriorityState><PARAM id="depth" value="nan"/></VOTH6PriorityState>)") },
+        { "entities that recurse", blockWithText (fixture ("entity-recursion.xml")) },
+        { "an entity that hides a processing instruction", blockWithText (fixture ("entity-hides-instruction.xml")) },
+        { "a reference that runs off", blockWithText (fixture ("reference-runs-off.xml")) },
     };
 
     for (const auto& [name, block] : cases)
@@ -83,6 +85,46 @@ TEST (SavedState, BlocksThatAreNotStatesAreIgnored)
 
     p.setStateInformation (nullptr, 0);
     EXPECT_EQ (stateOf (p), before);
+}
+
+TEST (SavedState, AValueThatIsNotAFiniteFloatReadsAsTheDefaultWhateverTheElement)
+{
+    const auto restoredWith = [] (const juce::String& text)
+    {
+        auto p = std::make_unique<PriorityProcessor>();
+        setParameter (*p, "output", -3.0f);
+        restore (*p, blockWithText (text));
+        return p;
+    };
+
+    const auto crafted = restoredWith (fixture ("nan-in-another-element.xml"));
+    EXPECT_FLOAT_EQ (plainValue (*crafted, "output"), 0.0f);
+
+    for (const auto* tag : { "PARAM", "X", "param" })
+    {
+        for (const auto* value : { "nan", "-nan", "inf", "-inf", "1e39", "-1e300" })
+        {
+            const auto p = restoredWith (juce::String (R"(<VOTH6PriorityState uid="77"><PARAM id="depth" value="9"/><)") + tag
+                                         + R"( id="output" value=")" + value + "\"/></VOTH6PriorityState>");
+            EXPECT_FLOAT_EQ (plainValue (*p, "output"), 0.0f) << tag << " " << value;
+            EXPECT_FLOAT_EQ (plainValue (*p, "depth"), 9.0f) << tag << " " << value;
+            EXPECT_EQ (p->getUid(), 77) << tag << " " << value;
+        }
+    }
+
+    // A finite value beyond the range is the parameter's to clamp.
+    EXPECT_FLOAT_EQ (plainValue (*restoredWith (R"(<VOTH6PriorityState><X id="output" value="1e30"/></VOTH6PriorityState>)"), "output"), 24.0f);
+}
+
+TEST (SavedState, OurOwnStatesReadBackByteForByte)
+{
+    for (const auto* name : { "ours-default.xml", "ours-kick-targets-eq.xml" })
+    {
+        const auto saved = blockWithText (fixture (name));
+        PriorityProcessor p;
+        restore (p, saved);
+        EXPECT_EQ (stateOf (p), saved) << name;
+    }
 }
 
 TEST (SavedState, RootTagIsMatchedIgnoringCase)

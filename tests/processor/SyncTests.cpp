@@ -1,4 +1,5 @@
 #include "StateHelpers.h"
+#include "tests/engine/AudioThreadHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -156,4 +157,30 @@ TEST (Sync, PublishesRankAndEqEveryTick)
     EXPECT_EQ (slotOf (p).rank.load(), 2);
     EXPECT_FLOAT_EQ (slotOf (p).publishedEq[16].load(), 5.0f);
     EXPECT_EQ (slotOf (p).uid.load(), p.getUid());
+}
+
+// Making an Identifier from text takes the string pool's lock; a host that
+// quits with copies still running tears the pool down under their timers.
+TEST (Sync, AQuietTickTakesNothingButTheStateLock)
+{
+    if (! testing_support::kHooksInstalled)
+        GTEST_SKIP() << "sanitizer build";
+
+    PriorityProcessor p;
+    setTargets (p, "5,6");
+    p.setCurrentProgram (3);
+
+    {
+        const testing_support::ForbidBlockingCalls guard;
+        p.timerCallback();
+        EXPECT_EQ (guard.allocations(), 0);
+        EXPECT_EQ (guard.locks(), 1);
+    }
+    {
+        // The preset bar asks this several times a second.
+        const testing_support::ForbidBlockingCalls guard;
+        EXPECT_EQ (p.bank.current(), 3);
+        EXPECT_EQ (guard.allocations(), 0);
+        EXPECT_EQ (guard.locks(), 1);
+    }
 }

@@ -1,0 +1,10 @@
+#include "StateIds.h"
+
+namespace ql
+{
+const StateIds& stateIds()
+{
+    static const auto* ids = new StateIds();
+    return *ids;
+}
+} // namespace ql
