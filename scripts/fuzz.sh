@@ -9,7 +9,7 @@ scripts/setup.sh build test
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUILLET_BUILD_FUZZ=ON -DQUILLET_SANITIZE=address \
     -DQUILLET_BUILD_TESTS=OFF -DQUILLET_BUILD_BENCH=OFF > /dev/null
-cmake --build build-fuzz --target fuzz_state --parallel 3
+cmake --build build-fuzz --target fuzz_state --parallel "$(nproc)"
 
 # Each fixture's text wrapped in a state block, as a host stores it.
 corpus=build-fuzz/corpus

@@ -17,7 +17,7 @@ esac
 scripts/setup.sh build test
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_SANITIZE="$kind" \
       -DQUILLET_BUILD_BENCH=OFF > /dev/null
-cmake --build "$dir" --target quillet_tests --parallel 3
+cmake --build "$dir" --target quillet_tests --parallel "$(nproc)"
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan-juce.supp ${TSAN_OPTIONS:-}"
 export ASAN_OPTIONS="halt_on_error=1 detect_leaks=1 ${ASAN_OPTIONS:-}"
