@@ -24,13 +24,17 @@ protected:
         return slots;
     }
 
-    const qlui::RowGeom& rowOf (PriorityProcessor& p) const
+    // The entry of a copy in one of the list's hit vectors.
+    template <typename Entry>
+    static Entry entryOf (const std::vector<Entry>& entries, PriorityProcessor& p)
     {
-        for (const auto& r : view->rows)
-            if (r.slot == p.getSlotIndex())
-                return r;
+        for (const auto& e : entries)
+            if (e.slot == p.getSlotIndex())
+                return e;
         throw std::runtime_error ("not listed");
     }
+
+    qlui::RowGeom rowOf (PriorityProcessor& p) const { return entryOf (view->rows, p); }
 
     void press (juce::Point<float> p) { view->mouseDown (uitest::mouseAt (*view, p)); }
     void drag (juce::Point<float> p) { view->mouseDrag (uitest::mouseAt (*view, p)); }
@@ -86,12 +90,7 @@ TEST_F (NetworkList, ArrowsRequestTheNextRankAndStopAtTheEnds)
     viewOf (own);
     paint();
 
-    auto arrowOf = [this] (PriorityProcessor& p) {
-        for (const auto& a : view->arrows)
-            if (a.slot == p.getSlotIndex())
-                return a;
-        return NetworkView::Arrow {};
-    };
+    auto arrowOf = [this] (PriorityProcessor& p) { return entryOf (view->arrows, p); };
 
     press (arrowOf (mid).up.getCentre());
     EXPECT_EQ (qlui::shownRank (own, mid.getSlotIndex()), 3);
@@ -121,12 +120,7 @@ TEST_F (NetworkList, PillsToggleSoloAndOff)
     auto& net = own.getNetwork();
     paint();
 
-    auto hitOf = [this] (PriorityProcessor& p) {
-        for (const auto& h : view->hits)
-            if (h.slot == p.getSlotIndex())
-                return h;
-        return NetworkView::Hit {};
-    };
+    auto hitOf = [this] (PriorityProcessor& p) { return entryOf (view->hits, p); };
 
     press (hitOf (other).solo.getCentre());
     EXPECT_EQ (net.soloSlot.load(), other.getSlotIndex());
