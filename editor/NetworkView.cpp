@@ -51,13 +51,6 @@ void NetworkView::collectRows (std::vector<Row>& out) const
     std::sort (out.begin(), out.end(), rowOrder);
 }
 
-bool NetworkView::heardDry (int slot) const
-{
-    const auto& network = proc.getNetwork();
-    const auto solo = network.soloSlot.load();
-    return network.allDry.load() != 0 || network.slots[(size_t) slot].off.load() != 0 || (solo >= 0 && solo != slot);
-}
-
 juce::String NetworkView::cutText (bool heardDry, int rank, float cutDb)
 {
     if (heardDry)
@@ -174,7 +167,7 @@ void NetworkView::paintRow (juce::Graphics& g, const Row& row, juce::Rectangle<f
     qlui::drawSoloOff (g, pillBox, network.soloSlot.load() == row.slot, slot.off.load() != 0, hit.solo, hit.off);
     hits.push_back (hit);
 
-    const auto dry = heardDry (row.slot);
+    const auto dry = ql::isHeardDry (network, row.slot);
 
     auto& level = levelSmooth[(size_t) row.slot];
     const auto target = juce::jlimit (0.0f, 1.0f, (row.levelDb + 72.0f) / 66.0f);
@@ -241,14 +234,13 @@ bool NetworkView::pressPill (juce::Point<float> p)
     {
         if (h.solo.expanded (2.0f).contains (p))
         {
-            network.soloSlot.exchange (network.soloSlot.load() == h.slot ? -1 : h.slot);
+            qlui::toggleSolo (network, h.slot);
             return true;
         }
 
         if (h.off.expanded (2.0f).contains (p))
         {
-            auto& off = network.slots[(size_t) h.slot].off;
-            off.exchange (off.load() == 0 ? 1 : 0);
+            qlui::toggleOff (network, h.slot);
             return true;
         }
     }

@@ -66,7 +66,6 @@ private:
 
     void collectRows (std::vector<Row>& out) const;
     void paintRow (juce::Graphics& g, const Row& row, juce::Rectangle<float> r);
-    bool heardDry (int slot) const;
     bool pressArrow (juce::Point<float> p);
     bool pressBadge (juce::Point<float> p);
     bool pressPill (juce::Point<float> p);

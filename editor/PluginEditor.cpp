@@ -168,9 +168,8 @@ void PriorityEditor::resized()
     body.removeFromLeft (12);
     masterPanel = body;
 
-    const auto viewArea = [] (juce::Rectangle<int> r) { return r.withTrimmedLeft (14).withTrimmedRight (14).withTrimmedTop (44).withTrimmedBottom (12); };
-    spectrum.setBounds (viewArea (spectrumPanel));
-    network.setBounds (viewArea (networkPanel));
+    spectrum.setBounds (ui::sectionBody (spectrumPanel));
+    network.setBounds (ui::sectionBody (networkPanel));
     compareAllButton.setBounds (networkPanel.getRight() - 164, networkPanel.getY() + 10, 150, 26);
 
     const auto content = [] (juce::Rectangle<int> r) { return r.withTrimmedLeft (14).withTrimmedRight (14).withTrimmedTop (48).withTrimmedBottom (12); };
@@ -261,16 +260,7 @@ void PriorityEditor::updateMeters()
 // The same condition under which the engine plays this copy dry.
 bool PriorityEditor::hearsDry() const
 {
-    const auto& net = proc.getNetwork();
-    if (compareButton.getToggleState() || net.allDry.load() != 0)
-        return true;
-
-    const auto slot = proc.getSlotIndex();
-    if (slot < 0)
-        return false;
-
-    const auto solo = net.soloSlot.load();
-    return net.slots[(size_t) slot].off.load() != 0 || (solo >= 0 && solo != slot);
+    return compareButton.getToggleState() || ql::isHeardDry (proc.getNetwork(), proc.getSlotIndex());
 }
 
 void PriorityEditor::updateCaptions()

@@ -84,6 +84,17 @@ void drawSoloOff (juce::Graphics& g, juce::Rectangle<float> area, bool soloOn, b
     pill (g, offOut, "OFF", offOn, kOffPill);
 }
 
+void toggleSolo (ql::Network& network, int slot)
+{
+    network.soloSlot.exchange (network.soloSlot.load() == slot ? -1 : slot);
+}
+
+void toggleOff (ql::Network& network, int slot)
+{
+    auto& off = network.slots[(size_t) slot].off;
+    off.exchange (off.load() == 0 ? 1 : 0);
+}
+
 int dropRank (const std::vector<RowGeom>& rows, int draggedSlot, float y)
 {
     std::vector<const RowGeom*> others;

@@ -40,6 +40,11 @@ void drawArrows (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle
 void drawSoloOff (juce::Graphics& g, juce::Rectangle<float> area, bool soloOn, bool offOn,
                   juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut);
 
+// The "S" and "OFF" pills' actions: the flag is loaded, then its new value
+// exchanged in (all views run on the message thread; audio threads only read).
+void toggleSolo (ql::Network& network, int slot);
+void toggleOff (ql::Network& network, int slot);
+
 // The rank a dragged row takes when dropped at y, always 1..8.
 int dropRank (const std::vector<RowGeom>& rows, int draggedSlot, float y);
 

@@ -90,7 +90,7 @@ void MixView::paintTrackRow (juce::Graphics& g, const Row& row, juce::Rectangle<
     qlui::drawSoloOff (g, rest.removeFromRight (62.0f), soloSlot == row.slot, isOff, hit.solo, hit.off);
     hits.push_back (hit);
 
-    const auto heardDry = network.allDry.load() != 0 || isOff || (soloSlot >= 0 && soloSlot != row.slot);
+    const auto heardDry = ql::isHeardDry (network, row.slot);
     g.setColour (heardDry ? ui::colours::dim.withAlpha ((juce::uint8) 0x99)
                           : (row.playing ? ui::colours::text : ui::colours::dim));
     g.setFont (ui::uiFont (12.0f, isEdited));
@@ -118,15 +118,14 @@ bool MixView::trackListMouseDown (juce::Point<float> p)
     {
         if (hit.solo.expanded (2.0f).contains (p))
         {
-            network.soloSlot.exchange (network.soloSlot.load() == hit.slot ? -1 : hit.slot);
+            qlui::toggleSolo (network, hit.slot);
             repaint();
             return true;
         }
 
         if (hit.off.expanded (2.0f).contains (p))
         {
-            auto& off = slotAt (hit.slot).off;
-            off.exchange (off.load() == 0 ? 1 : 0);
+            qlui::toggleOff (network, hit.slot);
             repaint();
             return true;
         }

@@ -22,13 +22,6 @@ juce::Colour trackColour (int joinNumber)
 
 namespace
 {
-// A panel's content: below the title band that paintSection draws.
-juce::Rectangle<int> innerOf (juce::Rectangle<int> panel)
-{
-    return { panel.getX() + 14, panel.getY() + 44, juce::jmax (0, panel.getWidth() - 28),
-             juce::jmax (0, panel.getHeight() - 56) };
-}
-
 juce::Rectangle<int> centredIn (juce::Rectangle<int> area, int w, int h)
 {
     return area.withSizeKeepingCentre (juce::jmin (w, area.getWidth()), juce::jmin (h, area.getHeight()));
@@ -107,14 +100,14 @@ void MixView::resized()
     rest.removeFromRight (12);
     graphPanel = rest;
 
-    auto left = innerOf (leftPanel);
+    auto left = ui::sectionBody (leftPanel);
     compareAllButton.setBounds (left.removeFromBottom (34));
     left.removeFromBottom (6);
     autoArrangeButton.setBounds (left.removeFromBottom (30));
     left.removeFromBottom (8);
     trackList = left;
 
-    auto controls = innerOf (graphPanel).removeFromBottom (120);
+    auto controls = ui::sectionBody (graphPanel).removeFromBottom (120);
     bandTabs = controls.removeFromTop (26);
     controls.removeFromTop (6);
     auto row = controls.removeFromTop (88);
@@ -128,7 +121,7 @@ void MixView::resized()
     slopeButton.setBounds (cutBlock.removeFromTop (34));
     eqInButton.setBounds (centredIn (row.removeFromRight (130), 130, 34));
 
-    auto right = innerOf (rightPanel);
+    auto right = ui::sectionBody (rightPanel);
     suggestButton.setBounds (right.removeFromTop (34));
     right.removeFromTop (10);
     auto buttons = right.removeFromBottom (34);

@@ -120,12 +120,5 @@ void PriorityProcessor::runOutputStage (int n) noexcept
 
 bool PriorityProcessor::mustSoundDry() const noexcept
 {
-    if (rawValue (ql::param::compare) > 0.5f || network->allDry.load() != 0)
-        return true;
-
-    if (slotIndex < 0)
-        return false;
-
-    const auto solo = network->soloSlot.load();
-    return network->slots[(size_t) slotIndex].off.load() != 0 || (solo >= 0 && solo != slotIndex);
+    return rawValue (ql::param::compare) > 0.5f || ql::isHeardDry (*network, slotIndex);
 }

@@ -88,6 +88,21 @@ struct Network
     std::atomic<int32_t> joinCounter { 0 };
 };
 
+// Whether a copy is heard dry because of the registry: COMPARE ALL, its own
+// off flag, or another copy soloed. A copy without a slot (-1) hears only
+// COMPARE ALL. The engine and every view apply this one rule.
+inline bool isHeardDry (const Network& network, int slot) noexcept
+{
+    if (network.allDry.load() != 0)
+        return true;
+
+    if (slot < 0)
+        return false;
+
+    const auto solo = network.soloSlot.load();
+    return network.slots[(size_t) slot].off.load() != 0 || (solo >= 0 && solo != slot);
+}
+
 // The one liveness rule every reader applies.
 inline bool isPlaying (const Slot& slot, double nowMs) noexcept
 {

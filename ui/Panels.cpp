@@ -167,6 +167,11 @@ void paintSection (juce::Graphics& g, juce::Rectangle<int> area, const juce::Str
     }
 }
 
+juce::Rectangle<int> sectionBody (juce::Rectangle<int> panel)
+{
+    return panel.withTrimmedLeft (14).withTrimmedRight (14).withTrimmedTop (44).withTrimmedBottom (12);
+}
+
 void paintLedWindow (juce::Graphics& g, juce::Rectangle<float> r)
 {
     const auto light = lightPlateOn();

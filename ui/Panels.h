@@ -16,6 +16,10 @@ void paintHeaderPlate (juce::Graphics& g, juce::Rectangle<int> bounds, const juc
 void paintSection (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title,
                    const juce::String& subtitle, juce::Colour accent);
 
+// What a section panel holds below its title band: 14 px in at the sides,
+// 44 px from the top and 12 px from the bottom (never a negative size).
+juce::Rectangle<int> sectionBody (juce::Rectangle<int> panel);
+
 // A dark display window with a rim, tinted glass and an inner shadow.
 void paintLedWindow (juce::Graphics& g, juce::Rectangle<float> r);
 } // namespace ui
