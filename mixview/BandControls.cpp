@@ -44,9 +44,8 @@ void MixView::selectBand (int b)
     retargetKnob (gainKnob, ql::gainIdx (b));
     retargetKnob (qKnob, ql::qIdx (b));
 
-    const auto isCut = b == 0 || b == 6;
-    cutOnButton.setVisible (isCut);
-    slopeButton.setVisible (isCut);
+    cutOnButton.setVisible (ql::isCutBand (b));
+    slopeButton.setVisible (ql::isCutBand (b));
 }
 
 void MixView::retargetKnob (qlui::FreeKnob& knob, int param)
@@ -91,12 +90,10 @@ void MixView::syncKnobs()
     follow (gainKnob, ql::gainIdx (band));
     follow (qKnob, ql::qIdx (band));
 
-    if (band == 0 || band == 6)
+    if (ql::isCutBand (band))
     {
-        const auto on = band == 0 ? 1 : 17;
-        const auto slope = band == 0 ? 3 : 19;
-        cutOnButton.setToggleState (eq[(size_t) on] > 0.5f, juce::dontSendNotification);
-        slopeButton.setToggleState (eq[(size_t) slope] > 0.5f, juce::dontSendNotification);
+        cutOnButton.setToggleState (eq[(size_t) ql::onIdx (band)] > 0.5f, juce::dontSendNotification);
+        slopeButton.setToggleState (eq[(size_t) ql::slopeIdx (band)] > 0.5f, juce::dontSendNotification);
     }
 
     eqInButton.setToggleState (eq[0] > 0.5f, juce::dontSendNotification);
@@ -128,6 +125,6 @@ void sendToggle (MixView& view, int param, const juce::Button& toggle)
 void MixView::freqChanged() { sendKnob (*this, ql::freqIdx (band), freqKnob); }
 void MixView::gainChanged() { sendKnob (*this, ql::gainIdx (band), gainKnob); }
 void MixView::qChanged() { sendKnob (*this, ql::qIdx (band), qKnob); }
-void MixView::cutOnClicked() { sendToggle (*this, band == 0 ? 1 : 17, cutOnButton); }
-void MixView::slopeClicked() { sendToggle (*this, band == 0 ? 3 : 19, slopeButton); }
+void MixView::cutOnClicked() { sendToggle (*this, ql::onIdx (band), cutOnButton); }
+void MixView::slopeClicked() { sendToggle (*this, ql::slopeIdx (band), slopeButton); }
 void MixView::eqInClicked() { sendToggle (*this, 0, eqInButton); }

@@ -14,13 +14,10 @@ constexpr double kCurveRate = 48000.0;
 constexpr float kNodeRadius = 14.0f;    // a press closer than this picks the node
 constexpr float kMaxDragGainDb = 18.0f;
 
-bool isCutBand (int band) { return band == 0 || band == 6; }
-int cutOnIndex (int band) { return band == 0 ? 1 : 17; }
-
 bool nodeIsActive (const MixView::EqArray& eq, int band)
 {
-    if (isCutBand (band))
-        return eq[(size_t) cutOnIndex (band)] > 0.5f;
+    if (ql::isCutBand (band))
+        return eq[(size_t) ql::onIdx (band)] > 0.5f;
     return std::abs (eq[(size_t) ql::gainIdx (band)]) > 0.05f;
 }
 
@@ -39,9 +36,9 @@ juce::Point<float> MixView::nodePos (const EqArray& eq, int b) const
 {
     const auto geo = plotGeometry();
 
-    if (isCutBand (b))
+    if (ql::isCutBand (b))
     {
-        const auto on = eq[(size_t) cutOnIndex (b)] > 0.5f;
+        const auto on = eq[(size_t) ql::onIdx (b)] > 0.5f;
         return { geo.x (eq[(size_t) ql::freqIdx (b)]), geo.centre + (on ? 0.075f * geo.curveHeight : 0.0f) };
     }
 
@@ -294,9 +291,9 @@ void MixView::plotMouseDrag (juce::Point<float> p)
     proc.requestEq (editSlot, fi, clampParam (fi, hz));
     repaint();
 
-    if (isCutBand (n))
+    if (ql::isCutBand (n))
     {
-        const auto on = cutOnIndex (n);
+        const auto on = ql::onIdx (n);
         if (proc.eqOf (editSlot)[(size_t) on] < 0.5f)
             proc.requestEq (editSlot, on, clampParam (on, 1.0f));
         return;
@@ -320,9 +317,9 @@ void MixView::mouseDoubleClick (const juce::MouseEvent& e)
     if (n < 0 || editSlot < 0)
         return;
 
-    if (isCutBand (n))
+    if (ql::isCutBand (n))
     {
-        const auto on = cutOnIndex (n);
+        const auto on = ql::onIdx (n);
         proc.requestEq (editSlot, on, clampParam (on, proc.eqOf (editSlot)[(size_t) on] > 0.5f ? 0.0f : 1.0f));
     }
     else

@@ -43,6 +43,19 @@ inline int qIdx (int band) noexcept
     return table[band];
 }
 
+// The low and high cut's switch and slope; -1 for the other bands.
+inline int onIdx (int band) noexcept
+{
+    return band == 0 ? 1 : band == 6 ? 17 : -1;
+}
+
+inline int slopeIdx (int band) noexcept
+{
+    return band == 0 ? 3 : band == 6 ? 19 : -1;
+}
+
+inline bool isCutBand (int band) noexcept { return onIdx (band) >= 0; }
+
 inline const char* bandName (int band) noexcept
 {
     static constexpr const char* table[] { "LOW CUT", "LOW SHELF", "BELL 1", "BELL 2",
