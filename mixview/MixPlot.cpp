@@ -257,10 +257,8 @@ void MixView::plotMouseDown (juce::Point<float> p)
     if (bandTabs.contains (p.toInt()))
     {
         const auto w7 = (float) bandTabs.getWidth() / 7.0f;
-        band = juce::jlimit (0, 6, (int) ((p.x - (float) bandTabs.getX()) / w7));
-        selectBand (band);
-        syncKnobs();
-        repaint();
+        band = (int) ((p.x - (float) bandTabs.getX()) / w7);
+        refreshEditedTrack();
         return;
     }
 
@@ -271,9 +269,7 @@ void MixView::plotMouseDown (juce::Point<float> p)
     if (dragNode >= 0)
     {
         band = dragNode;
-        selectBand (band);
-        syncKnobs();
-        repaint();
+        refreshEditedTrack();
     }
 }
 

@@ -79,10 +79,8 @@ MixView::MixView (PriorityProcessor& p)
     slopeButton.onClick = [this] { slopeClicked(); };
     eqInButton.onClick = [this] { eqInClicked(); };
 
-    band = 3;
     selectBand (band);
     syncKnobs();
-    repaint();
     startTimer (33);
 }
 

@@ -118,6 +118,7 @@ public:
 private:
     ql::Slot& slotAt (int slot) const { return proc.getNetwork().slots[(size_t) slot]; }
     int joinNumberOf (int slot) const { return slotAt (slot).joinNumber.load(); }
+    // The band clamped to 0..6 and selected, the controls synced, the view repainted.
     void refreshEditedTrack();
 
     // The track list (MixTrackList.cpp).
