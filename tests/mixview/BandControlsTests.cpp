@@ -2,21 +2,11 @@
 
 #include "processor/EqDesign.h"
 
-using mixtest::MixViewTest;
-
 namespace
 {
-// A mix view in copy A's window editing copy B.
-class BandControlsTest : public MixViewTest
+class BandControlsTest : public mixtest::EditingAnotherCopy
 {
 protected:
-    BandControlsTest() : a (addCopy ("Kick")), b (addCopy ("Bass"))
-    {
-        openView (a);
-        (void) paint();
-        click (rowPoint (1));
-    }
-
     float eqOfB (int param) const { return a.eqOf (b.getSlotIndex())[(size_t) param]; }
     float paramOfB (const char* id) const { return b.apvts.getParameter (id)->convertFrom0to1 (b.apvts.getParameter (id)->getValue()); }
 
@@ -30,9 +20,6 @@ protected:
     {
         return uitest::mouseAt (knob.slider, knob.slider.getLocalBounds().getCentre().toFloat().translated (0.0f, dy));
     }
-
-    PriorityProcessor& a;
-    PriorityProcessor& b;
 };
 } // namespace
 

@@ -5,22 +5,13 @@
 #include "ui/Panels.h"
 
 
-using mixtest::MixViewTest;
-
 namespace
 {
-// A mix view in copy A's window editing copy B, whose requests are read back
-// through eqOf (pending or taken).
-class PlotTest : public MixViewTest
+// B's requests are read back through eqOf (pending or taken).
+class PlotTest : public mixtest::EditingAnotherCopy
 {
 protected:
-    PlotTest() : a (addCopy ("Kick")), b (addCopy ("Bass"))
-    {
-        openView (a);
-        (void) paint();
-        click (rowPoint (1));
-        geo = std::make_unique<PlotGeometry> (view->plotGeometry());
-    }
+    PlotTest() { geo = std::make_unique<PlotGeometry> (view->plotGeometry()); }
 
     MixView::EqArray eqOfB() const { return a.eqOf (b.getSlotIndex()); }
     juce::Point<float> node (int band) const { return view->nodePos (eqOfB(), band); }
@@ -38,11 +29,8 @@ protected:
         view->mouseWheelMove (uitest::mouseAt (*view, p), details);
     }
 
-    PriorityProcessor& a;
-    PriorityProcessor& b;
     std::unique_ptr<PlotGeometry> geo;
 };
-
 } // namespace
 
 TEST_F (PlotTest, NodesSitAtTheirFrequencyAndGain)

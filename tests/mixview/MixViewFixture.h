@@ -87,6 +87,21 @@ protected:
     std::unique_ptr<MixView> view;
 };
 
+// A mix view in copy A's window with copy B's row picked for editing.
+class EditingAnotherCopy : public MixViewTest
+{
+protected:
+    EditingAnotherCopy() : a (addCopy ("Kick")), b (addCopy ("Bass"))
+    {
+        openView (a);
+        (void) paint();
+        click (rowPoint (1));
+    }
+
+    PriorityProcessor& a;
+    PriorityProcessor& b;
+};
+
 // Pixels of an image region that differ from a colour.
 inline int pixelsOtherThan (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
 {
