@@ -4,7 +4,6 @@
 #include "ui/Palette.h"
 #include "ui/Panels.h"
 
-
 namespace
 {
 // B's requests are read back through eqOf (pending or taken).
