@@ -28,7 +28,7 @@ bool NetworkView::rowOrder (const Row& a, const Row& b)
 
 void NetworkView::collectRows (std::vector<Row>& out) const
 {
-    const auto now = juce::Time::getMillisecondCounterHiRes();
+    const auto now = ql::Clock::nowMs();
     const auto& network = proc.getNetwork();
 
     for (int i = 0; i < ql::kNumSlots; ++i)
@@ -126,7 +126,7 @@ void NetworkView::paintRow (juce::Graphics& g, const Row& row, juce::Rectangle<f
     const auto& slot = network.slots[(size_t) row.slot];
     const auto colour = qlui::rankColour (row.rank);
 
-    rows.push_back ({ row.slot, r, row.rank });
+    rows.push_back ({ row.slot, r, row.rank, ql::copyAt (proc.getNetwork(), row.slot).uid });
 
     if (dragging && row.slot == dragSlot)
     {
@@ -219,7 +219,7 @@ bool NetworkView::pressBadge (juce::Point<float> p)
     {
         if (box.expanded (4.0f).contains (p))
         {
-            qlui::showRankMenu (proc, slot, this);
+            qlui::showRankMenu (proc, ql::copyAt (proc.getNetwork(), slot), this);
             return true;
         }
     }
@@ -234,13 +234,13 @@ bool NetworkView::pressPill (juce::Point<float> p)
     {
         if (h.solo.expanded (2.0f).contains (p))
         {
-            qlui::toggleSolo (network, h.slot);
+            qlui::toggleSolo (network, ql::copyAt (network, h.slot));
             return true;
         }
 
         if (h.off.expanded (2.0f).contains (p))
         {
-            qlui::toggleOff (network, h.slot);
+            qlui::toggleOff (network, ql::copyAt (network, h.slot));
             return true;
         }
     }

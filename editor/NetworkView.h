@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/RowHelpers.h"
+#include "views/RowHelpers.h"
 #include "ui/PaintCache.h"
 
 #include <array>

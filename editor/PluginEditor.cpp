@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/AutoArrange.h"
+#include "views/AutoArrange.h"
 
 namespace
 {

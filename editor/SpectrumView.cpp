@@ -1,6 +1,6 @@
 #include "editor/SpectrumView.h"
 
-#include "editor/RowHelpers.h"
+#include "views/RowHelpers.h"
 #include "processor/DipResponse.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"

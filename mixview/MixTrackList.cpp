@@ -43,7 +43,7 @@ void MixView::paintTrackRow (juce::Graphics& g, const Row& row, juce::Rectangle<
     const auto c = qlui::trackColour (row.joinNumber);
     const auto isEdited = row.slot == editSlot;
 
-    rowGeoms.push_back ({ row.slot, r, row.rank });
+    rowGeoms.push_back ({ row.slot, r, row.rank, ql::copyAt (proc.getNetwork(), row.slot).uid });
 
     if (dragging && row.slot == dragRow)
     {
@@ -118,21 +118,21 @@ bool MixView::trackListMouseDown (juce::Point<float> p)
     {
         if (hit.solo.expanded (2.0f).contains (p))
         {
-            qlui::toggleSolo (network, hit.slot);
+            qlui::toggleSolo (network, ql::copyAt (network, hit.slot));
             repaint();
             return true;
         }
 
         if (hit.off.expanded (2.0f).contains (p))
         {
-            qlui::toggleOff (network, hit.slot);
+            qlui::toggleOff (network, ql::copyAt (network, hit.slot));
             repaint();
             return true;
         }
 
         if (hit.badge.expanded (2.0f).contains (p))
         {
-            qlui::showRankMenu (proc, hit.slot, this);
+            qlui::showRankMenu (proc, ql::copyAt (network, hit.slot), this);
             return true;
         }
 

@@ -1,6 +1,6 @@
 #include "mixview/MixView.h"
 
-#include "editor/AutoArrange.h"
+#include "views/AutoArrange.h"
 
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -176,7 +176,7 @@ void MixView::paint (juce::Graphics& g)
 
 std::vector<MixView::Row> MixView::rows() const
 {
-    const auto now = juce::Time::getMillisecondCounterHiRes();
+    const auto now = ql::Clock::nowMs();
     const auto& network = proc.getNetwork();
     std::vector<Row> list;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/RowHelpers.h"
+#include "views/RowHelpers.h"
 #include "mixview/BandControls.h"
 #include "mixview/PlotGeometry.h"
 #include "mixview/Suggestions.h"

@@ -86,7 +86,7 @@ void PriorityProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     ql::publish (meterInDb, peakDb (inPeak));
 
     const auto params = currentParams();
-    const auto nowMs = juce::Time::getMillisecondCounterHiRes();
+    const auto nowMs = ql::Clock::nowMs();
 
     runEqStage (params.eq, n);
 

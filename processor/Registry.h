@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Clock.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -107,6 +109,32 @@ inline bool isHeardDry (const Network& network, int slot) noexcept
 inline bool isPlaying (const Slot& slot, double nowMs) noexcept
 {
     return slot.used.load() != 0 && (nowMs - slot.lastActiveMs.load()) < kPlayingWindowMs;
+}
+
+// Names one copy, not a slot: a closed copy's slot goes to the next copy
+// that opens. A gesture, menu or proposal aimed at a copy keeps this, and
+// acts only while the slot still holds that copy.
+struct CopyRef
+{
+    int slot = -1;
+    int64_t uid = 0;
+
+    bool operator== (const CopyRef& other) const noexcept { return slot == other.slot && uid == other.uid; }
+    bool operator!= (const CopyRef& other) const noexcept { return ! (*this == other); }
+};
+
+// The copy a slot holds now (uid 0 and slot -1 for a free or invalid slot).
+inline CopyRef copyAt (const Network& network, int slot) noexcept
+{
+    if (slot < 0 || slot >= kNumSlots || network.slots[(size_t) slot].used.load() == 0)
+        return {};
+    return { slot, network.slots[(size_t) slot].uid.load() };
+}
+
+// Whether the slot still holds the copy the reference was taken from.
+inline bool stillHolds (const Network& network, const CopyRef& ref) noexcept
+{
+    return ref.slot >= 0 && ref.uid != 0 && copyAt (network, ref.slot) == ref;
 }
 
 // Claims the lowest free slot; returns its index, or -1 when all are taken.

@@ -47,7 +47,7 @@ protected:
         auto& slot = slotOf (p);
         slot.levelDb.store (levelDb);
         slot.cutDb.store (cutDb);
-        slot.lastActiveMs.store (juce::Time::getMillisecondCounterHiRes());
+        slot.lastActiveMs.store (ql::Clock::nowMs());
     }
 
     static void runMessageLoop (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }

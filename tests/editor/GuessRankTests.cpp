@@ -1,4 +1,4 @@
-#include "editor/AutoArrange.h"
+#include "views/AutoArrange.h"
 
 #include <gtest/gtest.h>
 

@@ -228,15 +228,15 @@ TEST_F (NetworkList, RankMenuResultGoesToTheSlotWhileTheListLives)
     auto& other = add ("Other", 4);
     viewOf (own);
 
-    qlui::rankMenuResult (own, other.getSlotIndex(), view.get(), 0);
+    qlui::rankMenuResult (own, ql::copyAt (own.getNetwork(), other.getSlotIndex()), view.get(), 0);
     EXPECT_EQ (slotOf (other).requestedRank.load(), 0) << "dismissed";
 
-    qlui::rankMenuResult (own, other.getSlotIndex(), view.get(), 2);
+    qlui::rankMenuResult (own, ql::copyAt (own.getNetwork(), other.getSlotIndex()), view.get(), 2);
     EXPECT_EQ (slotOf (other).requestedRank.load(), 2);
 
     juce::WeakReference<juce::Component> gone (view.get());
     view.reset();
-    qlui::rankMenuResult (own, other.getSlotIndex(), gone, 7);
+    qlui::rankMenuResult (own, ql::copyAt (own.getNetwork(), other.getSlotIndex()), gone, 7);
     EXPECT_EQ (slotOf (other).requestedRank.load(), 2) << "the list closed before the menu answered";
 }
 

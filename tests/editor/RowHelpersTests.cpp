@@ -1,4 +1,4 @@
-#include "editor/RowHelpers.h"
+#include "views/RowHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ std::vector<qlui::RowGeom> rowsOf (std::initializer_list<std::pair<int, int>> sl
     float y = 0.0f;
     for (auto [slot, rank] : slotsAndRanks)
     {
-        rows.push_back ({ slot, { 0.0f, y, 300.0f, 24.0f }, rank });
+        rows.push_back ({ slot, { 0.0f, y, 300.0f, 24.0f }, rank, 0 });
         y += 24.0f;
     }
     return rows;

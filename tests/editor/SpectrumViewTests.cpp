@@ -1,4 +1,4 @@
-#include "editor/RowHelpers.h"
+#include "views/RowHelpers.h"
 #include "editor/SpectrumView.h"
 
 #include "tests/engine/EngineHarness.h"

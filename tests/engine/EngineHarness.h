@@ -126,7 +126,7 @@ struct FakeCopy
         slot().levelDb.store (db);
     }
 
-    void playNow (double ageMs = 0.0) { slot().lastActiveMs.store (juce::Time::getMillisecondCounterHiRes() - ageMs); }
+    void playNow (double ageMs = 0.0) { slot().lastActiveMs.store (ql::Clock::nowMs() - ageMs); }
     void stop() { slot().lastActiveMs.store (0.0); }
 
     ql::Network& network;

@@ -51,7 +51,7 @@ protected:
         std::array<float, ql::kNumBands> bands;
         bands.fill (db);
         ql::publishFastBands (slot, bands.data());
-        slot.lastActiveMs.store (juce::Time::getMillisecondCounterHiRes());
+        slot.lastActiveMs.store (ql::Clock::nowMs());
     }
 
     juce::Image paint() { return uitest::paintComponent (*view); }

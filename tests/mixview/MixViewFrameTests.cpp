@@ -1,6 +1,6 @@
 #include "MixViewFixture.h"
 
-#include "editor/AutoArrange.h"
+#include "views/AutoArrange.h"
 
 using mixtest::MixViewTest;
 

@@ -223,10 +223,10 @@ TEST_F (MixViewTest, ARankMenuResultAfterTheViewIsGoneDoesNothing)
     openView (a);
     juce::WeakReference<juce::Component> target (view.get());
 
-    qlui::rankMenuResult (a, b.getSlotIndex(), target, 6);
+    qlui::rankMenuResult (a, ql::copyAt (a.getNetwork(), b.getSlotIndex()), target, 6);
     EXPECT_EQ (slotOf (b).requestedRank.load(), 6);
 
     view.reset();
-    qlui::rankMenuResult (a, b.getSlotIndex(), target, 2);
+    qlui::rankMenuResult (a, ql::copyAt (a.getNetwork(), b.getSlotIndex()), target, 2);
     EXPECT_EQ (slotOf (b).requestedRank.load(), 6);
 }

@@ -1,4 +1,4 @@
-#include "editor/RowHelpers.h"
+#include "views/RowHelpers.h"
 
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -84,15 +84,23 @@ void drawSoloOff (juce::Graphics& g, juce::Rectangle<float> area, bool soloOn, b
     pill (g, offOut, "OFF", offOn, kOffPill);
 }
 
-void toggleSolo (ql::Network& network, int slot)
+bool toggleSolo (ql::Network& network, const ql::CopyRef& copy)
 {
-    network.soloSlot.exchange (network.soloSlot.load() == slot ? -1 : slot);
+    if (! ql::stillHolds (network, copy))
+        return false;
+
+    network.soloSlot.exchange (network.soloSlot.load() == copy.slot ? -1 : copy.slot);
+    return true;
 }
 
-void toggleOff (ql::Network& network, int slot)
+bool toggleOff (ql::Network& network, const ql::CopyRef& copy)
 {
-    auto& off = network.slots[(size_t) slot].off;
+    if (! ql::stillHolds (network, copy))
+        return false;
+
+    auto& off = network.slots[(size_t) copy.slot].off;
     off.exchange (off.load() == 0 ? 1 : 0);
+    return true;
 }
 
 int dropRank (const std::vector<RowGeom>& rows, int draggedSlot, float y)
@@ -148,30 +156,33 @@ void drawDropMarker (juce::Graphics& g, juce::Rectangle<float> list, float y, in
     g.drawText ("PRIORITY " + juce::String (rank), box, juce::Justification::centred, false);
 }
 
-void showRankMenu (PriorityProcessor& proc, int slot, juce::Component* target)
+void showRankMenu (PriorityProcessor& proc, const ql::CopyRef& copy, juce::Component* target)
 {
-    const auto current = shownRank (proc, slot);
+    if (! ql::stillHolds (proc.getNetwork(), copy))
+        return;
+
+    const auto current = shownRank (proc, copy.slot);
 
     juce::PopupMenu menu;
-    menu.addSectionHeader ("PRIORITY FOR " + proc.nameOf (slot).toUpperCase());
+    menu.addSectionHeader ("PRIORITY FOR " + proc.nameOf (copy.slot).toUpperCase());
 
     for (int rank = 1; rank <= 8; ++rank)
         menu.addItem (rank, rankItemText (rank), true, rank == current);
 
     juce::WeakReference<juce::Component> weakTarget (target);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (target).withMousePosition(),
-                        [&proc, slot, weakTarget] (int result) { rankMenuResult (proc, slot, weakTarget, result); });
+                        [&proc, copy, weakTarget] (int result) { rankMenuResult (proc, copy, weakTarget, result); });
 }
 
-void rankMenuResult (PriorityProcessor& proc, int slot, const juce::WeakReference<juce::Component>& target,
-                     int result)
+void rankMenuResult (PriorityProcessor& proc, const ql::CopyRef& copy,
+                     const juce::WeakReference<juce::Component>& target, int result)
 {
     auto* component = target.get();
 
-    if (result <= 0 || component == nullptr)
+    if (result <= 0 || component == nullptr || ! ql::stillHolds (proc.getNetwork(), copy))
         return;
 
-    proc.requestRank (slot, result);
+    proc.requestRank (copy.slot, result);
     component->repaint();
 }
 } // namespace qlui

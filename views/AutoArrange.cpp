@@ -1,6 +1,6 @@
-#include "editor/AutoArrange.h"
+#include "views/AutoArrange.h"
 
-#include "editor/RowHelpers.h"
+#include "views/RowHelpers.h"
 #include "processor/BandGrid.h"
 
 #include <algorithm>

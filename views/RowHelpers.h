@@ -30,6 +30,9 @@ struct RowGeom
     int slot = -1;
     juce::Rectangle<float> bounds;
     int rank = 1;
+    int64_t uid = 0; // the copy the row showed when it was drawn
+
+    ql::CopyRef copy() const noexcept { return { slot, uid }; }
 };
 
 // The two rank arrows in area; their boxes go to upOut and downOut.
@@ -42,8 +45,9 @@ void drawSoloOff (juce::Graphics& g, juce::Rectangle<float> area, bool soloOn, b
 
 // The "S" and "OFF" pills' actions: the flag is loaded, then its new value
 // exchanged in (all views run on the message thread; audio threads only read).
-void toggleSolo (ql::Network& network, int slot);
-void toggleOff (ql::Network& network, int slot);
+// Each acts only while the slot still holds the copy; false when it did not.
+bool toggleSolo (ql::Network& network, const ql::CopyRef& copy);
+bool toggleOff (ql::Network& network, const ql::CopyRef& copy);
 
 // The rank a dragged row takes when dropped at y, always 1..8.
 int dropRank (const std::vector<RowGeom>& rows, int draggedSlot, float y);
@@ -51,10 +55,11 @@ int dropRank (const std::vector<RowGeom>& rows, int draggedSlot, float y);
 // The drop line across the list and the box naming the rank.
 void drawDropMarker (juce::Graphics& g, juce::Rectangle<float> list, float y, int rank);
 
-// Opens the rank menu of a slot under the mouse; the choice goes to requestRank.
-void showRankMenu (PriorityProcessor& proc, int slot, juce::Component* target);
+// Opens the rank menu of a copy under the mouse; the choice goes to requestRank.
+void showRankMenu (PriorityProcessor& proc, const ql::CopyRef& copy, juce::Component* target);
 
-// What the rank menu does with its result: requestRank while the target lives.
-void rankMenuResult (PriorityProcessor& proc, int slot, const juce::WeakReference<juce::Component>& target,
-                     int result);
+// What the rank menu does with its result: requestRank while the target
+// lives and the slot still holds the copy.
+void rankMenuResult (PriorityProcessor& proc, const ql::CopyRef& copy,
+                     const juce::WeakReference<juce::Component>& target, int result);
 } // namespace qlui
