@@ -129,9 +129,14 @@ void NetworkRows::revealOwnRow (const std::vector<Row>& sorted)
     if (own == sorted.end())
         return;
 
-    const auto top = (double) (own - sorted.begin()) * kRowHeight;
+    // Centred, then moved to a row's edge so that the top row shows whole.
+    const auto index = (double) (own - sorted.begin());
+    const auto top = index * kRowHeight;
     if (top < scrollY || top + kRowHeight > scrollY + getHeight())
-        scrollY = juce::jlimit (0.0, maxScroll, top - (getHeight() - kRowHeight) * 0.5);
+    {
+        const auto rowsAbove = std::round (((double) getHeight() - kRowHeight) * 0.5 / kRowHeight);
+        scrollY = juce::jlimit (0.0, maxScroll, (index - rowsAbove) * kRowHeight);
+    }
     scrollBar.setCurrentRangeStart (scrollY, juce::dontSendNotification);
 }
 
@@ -191,6 +196,8 @@ void NetworkRows::paint (juce::Graphics& g)
         paintRow (g, list[(size_t) i], { area.getX(), top, area.getWidth(), kRowHeight });
     }
 
+    paintEdgeFades (g, area);
+
     if (dragging && ! rows.empty())
     {
         const auto& first = rows.front().bounds;
@@ -207,6 +214,26 @@ void NetworkRows::paint (juce::Graphics& g)
         g.setFont (ui::uiFont (11.0f, false));
         g.drawFittedText ("Put Quillet on the other tracks too. Every copy shows up here and they sort themselves by rank.",
                           below.reduced (4.0f, 0.0f).toNearestInt(), juce::Justification::topLeft, 3);
+    }
+}
+
+void NetworkRows::paintEdgeFades (juce::Graphics& g, juce::Rectangle<float> area) const
+{
+    // Rows cut by an edge fade into the display window's glass, so the list
+    // reads as going on beyond it.
+    constexpr float fade = 8.0f;
+    const auto glass = ui::blackAt (0xe6);
+
+    if (scrollY > 0.0)
+    {
+        g.setGradientFill ({ glass, 0.0f, area.getY(), glass.withAlpha (0.0f), 0.0f, area.getY() + fade, false });
+        g.fillRect (area.withHeight (fade));
+    }
+
+    if (scrollY < maxScroll)
+    {
+        g.setGradientFill ({ glass.withAlpha (0.0f), 0.0f, area.getBottom() - fade, glass, 0.0f, area.getBottom(), false });
+        g.fillRect (area.withTop (area.getBottom() - fade));
     }
 }
 

@@ -104,6 +104,7 @@ private:
     void layOutScrolling (int rowCount);
     void revealOwnRow (const std::vector<Row>& list);
     void paintRow (juce::Graphics& g, const Row& row, juce::Rectangle<float> r);
+    void paintEdgeFades (juce::Graphics& g, juce::Rectangle<float> area) const;
     bool pressArrow (juce::Point<float> p);
     bool pressBadge (juce::Point<float> p);
     bool pressPill (juce::Point<float> p);
