@@ -50,3 +50,9 @@ void NetworkView::paint (juce::Graphics& g)
     g.drawText ("SOLO  OFF", header, juce::Justification::centredRight, true);
     g.drawText ("GIVING WAY", header.withTrimmedRight (68.0f), juce::Justification::centredRight, true);
 }
+
+void NetworkView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // The header scrolls the rows too.
+    list.mouseWheelMove (e.getEventRelativeTo (&list), wheel);
+}

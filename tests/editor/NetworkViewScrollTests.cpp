@@ -56,6 +56,11 @@ TEST_P (ScrollingList, WheelReachesEveryCopyAndEachPressLandsOnItsRow)
     wheelToEnd (0.2f);
     EXPECT_EQ (list().scrollOffset(), 0.0);
 
+    // Over the header, the wheel scrolls the rows as well.
+    view->mouseWheelMove (uitest::mouseAt (*view, { 100.0f, 12.0f }), { 0.0f, -0.2f, false, false, false });
+    EXPECT_GT (list().scrollOffset(), 0.0);
+    wheelToEnd (0.2f);
+
     // Switch every copy off through its OFF pill, a notch of the wheel at a time.
     std::set<int> pressed;
     for (int step = 0; step < 1000 && (int) pressed.size() < GetParam(); ++step)
