@@ -52,6 +52,8 @@ NetworkRows::NetworkRows (PriorityProcessor& p) : proc (p)
 
 NetworkRows::~NetworkRows()
 {
+    if (dragCopy.slot >= 0)
+        juce::Desktop::getInstance().beginDragAutoRepeat (0);
     scrollBar.removeListener (this);
 }
 
