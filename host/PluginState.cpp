@@ -151,10 +151,10 @@ juce::MemoryBlock stateBlockOf (const juce::String& xmlText)
 
 juce::MemoryBlock PluginState::asVst3State() const
 {
-    juce::XmlElement wrapper ("VST3PluginState");
+    juce::XmlElement document ("VST3PluginState");
     if (xml != nullptr)
-        wrapper.createNewChildElement ("IComponent")->addTextElement (blockOf (*xml).toBase64Encoding());
-    return blockOf (wrapper);
+        document.createNewChildElement ("IComponent")->addTextElement (blockOf (*xml).toBase64Encoding());
+    return blockOf (document);
 }
 
 PluginState readPluginState (const juce::MemoryBlock& hostedState)
