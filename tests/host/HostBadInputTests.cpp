@@ -38,7 +38,7 @@ const BadInput kCases[] = {
     { "garbage state file", oneTrack (R"(,"state":"garbage.state")"), "holds no saved state of this plug-in" },
     { "deeply nested state file", oneTrack (R"(,"state":"nested.state")"), "holds no saved state of this plug-in" },
     { "state file with a processing instruction", oneTrack (R"(,"state":"instruction.state")"), "holds no saved state of this plug-in" },
-    { "missing state file", oneTrack (R"(,"state":"nowhere.state")"), "cannot be read" },
+    { "missing state file", oneTrack (R"(,"state":"nowhere.state")"), "state file not found" },
 
     // Session shapes
     { "malformed session", R"({"tracks":[{"name":"A","file":"good.wav"})", "malformed JSON" },
