@@ -215,3 +215,73 @@ TEST_P (HostBadInput, FailsWithOneLineAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P (Cases, HostBadInput, ::testing::ValuesIn (kCases),
                           [] (const auto& testCase)
                           { return juce::String (testCase.param.what).toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789 ").replaceCharacter (' ', '_').toStdString(); });
+
+namespace
+{
+struct GoodFile
+{
+    const char* name;
+    int bits;
+    bool floatingPoint = false;
+    bool aiff = false;
+    bool extensible = false;   // WAVE_FORMAT_EXTENSIBLE, as writers use for a channel layout
+};
+} // namespace
+
+// The host reads headers itself before the decoder does; every kind of file
+// it takes must still come through whole and unchanged.
+TEST (HostGoodInput, EveryDepthAndContainerRendersWholeAndUnchanged)
+{
+    const GoodFile files[] = { { "pcm8.wav", 8 }, { "pcm16.wav", 16 }, { "pcm24.wav", 24 }, { "float.wav", 32, true },
+                               { "extensible24.wav", 24, false, false, true }, { "pcm8.aiff", 8, false, true },
+                               { "pcm16.aiff", 16, false, true }, { "pcm24.aiff", 24, false, true } };
+    ScratchFolder scratch;
+    auto ramp = makeSignal (2, 0.25, [] (double t) { return (float) (0.8 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t)); });
+    ramp.applyGain (1, 0, ramp.getNumSamples(), -0.5f);
+
+    juce::Array<juce::var> tracks;
+    for (auto& good : files)
+    {
+        std::unique_ptr<juce::AudioFormat> format;
+        if (good.aiff)
+            format = std::make_unique<juce::AiffAudioFormat>();
+        else
+            format = std::make_unique<juce::WavAudioFormat>();
+        auto file = scratch.folder.getChildFile (good.name);
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            good.extensible ? format->createWriterFor (file.createOutputStream().release(), kRate, juce::AudioChannelSet::stereo(), good.bits, {}, 0)
+                            : format->createWriterFor (file.createOutputStream().release(), kRate, 2, good.bits, {}, 0));
+        ASSERT_NE (writer, nullptr) << good.name;
+        ASSERT_EQ (writer->isFloatingPoint(), good.floatingPoint) << good.name;
+        writer->writeFromAudioSampleBuffer (ramp, 0, ramp.getNumSamples());
+        writer.reset();
+        tracks.add (trackJson (good.name, good.name, {}));
+    }
+
+    // 32-bit PCM, which no JUCE writer makes: the crafted header with the samples written over its silence.
+    auto pcm32 = scratch.folder.getChildFile ("pcm32.wav");
+    writeCraftedWav (pcm32, { 1, 48000, 32, 2, ramp.getNumSamples() });
+    {
+        juce::FileOutputStream samples (pcm32);
+        samples.setPosition (44);
+        for (int s = 0; s < ramp.getNumSamples(); ++s)
+            for (int ch = 0; ch < 2; ++ch)
+                samples.writeInt ((int) std::lround (ramp.getSample (ch, s) * 2147483647.0));
+    }
+    tracks.add (trackJson ("pcm32.wav", "pcm32.wav", {}));
+
+    auto session = writeSession (scratch.folder, sessionJson ("out", tracks));
+    auto result = runHost ({ session.getFullPathName(), "--quiet" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    for (int i = 0; i < tracks.size(); ++i)
+    {
+        const auto& good = i < (int) std::size (files) ? files[i] : GoodFile { "pcm32.wav", 32 };
+        auto out = readWav (scratch.folder.getChildFile ("out/tracks/" + juce::String (i + 1).paddedLeft ('0', 2) + " " + good.name + ".wav"));
+        ASSERT_EQ (out.getNumSamples(), ramp.getNumSamples()) << good.name;
+        const auto tolerance = good.floatingPoint ? 1.0e-6f : 2.0f / (float) (1 << (juce::jmin (good.bits, 24) - 1));
+        for (int ch = 0; ch < 2; ++ch)
+            for (int s = 0; s < ramp.getNumSamples(); ++s)
+                ASSERT_NEAR (out.getSample (ch, s), ramp.getSample (ch, s), tolerance) << good.name << ", channel " << ch << ", sample " << s;
+    }
+}
