@@ -1,6 +1,7 @@
 #include "AudioFileHeader.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace host
 {
@@ -172,10 +173,10 @@ std::optional<AudioFileHeader> readAiff (juce::InputStream& stream, bool aifc)
         }
         at = chunk->start + chunk->size + (chunk->size & 1);
     }
-    // The sound data chunk may claim fewer frames than the common chunk.
-    if (header.hasData && header.bytesPerFrame() > 0)
-        header.claimedFrames = juce::jmin (header.claimedFrames, juce::jmax ((int64_t) 0, dataBytes) / header.bytesPerFrame());
     finish (header, fileSize);
+    // The sound data chunk may hold fewer frames than the common chunk claims.
+    if (header.hasData && header.bytesPerFrame() > 0)
+        header.framesInFile = juce::jmin (header.framesInFile, juce::jmax ((int64_t) 0, dataBytes) / header.bytesPerFrame());
     return header;
 }
 } // namespace

@@ -50,10 +50,12 @@ std::optional<pid_t> runOfStagingName (const juce::String& name, const juce::Str
     if (! name.startsWith (prefix))
         return std::nullopt;
     const auto rest = name.substring (prefix.length());
-    for (auto suffix : { ".partial", ".old" })
-        if (rest.endsWith (suffix) && isDigits (rest.dropLastCharacters ((int) std::strlen (suffix)))
-            && rest.length() - (int) std::strlen (suffix) <= 9)
-            return (pid_t) rest.dropLastCharacters ((int) std::strlen (suffix)).getIntValue();
+    for (juce::String suffix : { ".partial", ".old" })
+    {
+        const auto pid = rest.dropLastCharacters (suffix.length());
+        if (rest.endsWith (suffix) && isDigits (pid) && pid.length() <= 9)
+            return (pid_t) pid.getIntValue();
+    }
     return std::nullopt;
 }
 
