@@ -110,7 +110,7 @@ TEST_F (OutputFolder, AnInterruptedRenderLeavesTheFolderAsItWas)
 
     for (auto signalNumber : { SIGINT, SIGTERM })
     {
-        auto result = interruptHost ({ file.getFullPathName(), "--quiet" }, 1500, signalNumber);
+        auto result = interruptHost ({ file.getFullPathName(), "--quiet" }, 500, signalNumber);
         EXPECT_EQ (result.exitCode, 130) << result.output;
         EXPECT_EQ (result.output.trim(), "quillet-host: interrupted; nothing was written");
         EXPECT_EQ (snapshotOf (scratch.folder), withLong);

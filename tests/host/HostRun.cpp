@@ -214,12 +214,29 @@ HostResult runHost (const juce::StringArray& arguments, const juce::StringArray&
     return finish (pid, output, started);
 }
 
+namespace
+{
+// Whether the host (not the forked test before its exec) has a handler for
+// the signal: the "SigCgt" mask of /proc.
+bool catches (pid_t pid, int signalNumber)
+{
+    if (juce::File ("/proc/" + juce::String (pid) + "/exe").getLinkedTarget() != juce::File (QUILLET_HOST_BINARY))
+        return false;
+    const auto status = juce::File ("/proc/" + juce::String (pid) + "/status").loadFileAsString();
+    const auto mask = status.fromFirstOccurrenceOf ("SigCgt:", false, false).upToFirstOccurrenceOf ("\n", false, false).trim();
+    return mask.isNotEmpty() && ((juce::uint64) mask.getHexValue64() >> (signalNumber - 1) & 1) != 0;
+}
+} // namespace
+
 HostResult interruptHost (const juce::StringArray& arguments, int delayMs, int signalNumber)
 {
     const auto started = juce::Time::getCurrentTime();
     const auto [pid, output] = startHost (arguments, {});
     if (pid < 0)
         return {};
+    // However slow the machine, the signal comes once the host listens for it.
+    for (int waited = 0; waited < 60000 && ! catches (pid, signalNumber); waited += 20)
+        juce::Thread::sleep (20);
     juce::Thread::sleep (delayMs);
     kill (pid, signalNumber);
     return finish (pid, output, started);

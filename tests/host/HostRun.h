@@ -55,7 +55,8 @@ HostResult runHost (const juce::StringArray& arguments, const juce::StringArray&
 // whether a run changed anything.
 juce::StringArray snapshotOf (const juce::File& folder);
 
-// Starts the host, sends it the signal after the delay and returns how it ended.
+// Starts the host, sends it the signal once it listens for it and the delay
+// has passed, and returns how it ended.
 HostResult interruptHost (const juce::StringArray& arguments, int delayMs, int signalNumber);
 
 // Amplitude of the sine at `hz` in channel 0 over [from, to) seconds.
