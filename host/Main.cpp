@@ -43,8 +43,11 @@ void endNow (int)
     _exit (130);
 }
 
-void noteInterrupt (int)
+// A second interrupt ends the run at once.
+void noteInterrupt (int signalNumber)
 {
+    if (interrupted != 0)
+        endNow (signalNumber);
     interrupted = 1;
     alarm (kSecondsToStop);
 }
