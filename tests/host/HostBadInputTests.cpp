@@ -51,6 +51,7 @@ const BadInput kCases[] = {
     { "wav claiming 400 MB", oneTrack ("", "claims-400-mb.wav"),
       "claims-400-mb.wav is cut short: its header claims 4166.667 s (200000000 frames), the file holds 0.001 s (50 frames)" },
     { "aiff cut short", oneTrack ("", "cut-short.aiff"), "cut-short.aiff is cut short: its header claims 1.000 s (48000 frames), the file holds" },
+    { "rf64 cut short", oneTrack ("", "cut-short-rf64.wav"), "cut-short-rf64.wav is cut short: its header claims 1.000 s (48000 frames), the file holds 0.100 s (4800 frames)" },
     { "zero byte audio file", oneTrack ("", "zero.wav"), "zero.wav is empty (0 bytes)" },
     { "wav without samples", oneTrack ("", "no-samples.wav"), "no-samples.wav holds no samples" },
 
@@ -142,6 +143,7 @@ protected:
         writeCraftedWav (file ("cut-short.wav"), { 1, 48000, 16, 1, 2478, 96000 });   // 5000 bytes claiming 1 s
         writeCraftedWav (file ("claims-400-mb.wav"), { 1, 48000, 16, 1, 50, 400000000 });
         writeCutShortAiff (file ("cut-short.aiff"));
+        writeRf64 (file ("cut-short-rf64.wav"), makeSignal (1, 0.1, [] (double) { return 0.0f; }), 48000);
         file ("zero.wav").create();
         writeCraftedWav (file ("no-samples.wav"), { 1, 48000, 16, 1, 0 });
         writeCraftedWav (file ("channels-65535.wav"), { 1, 48000, 16, 65535, 1 });
@@ -269,6 +271,8 @@ TEST (HostGoodInput, EveryDepthAndContainerRendersWholeAndUnchanged)
                 samples.writeInt ((int) std::lround (ramp.getSample (ch, s) * 2147483647.0));
     }
     tracks.add (trackJson ("pcm32.wav", "pcm32.wav", {}));
+    writeRf64 (scratch.folder.getChildFile ("rf64.wav"), ramp);
+    tracks.add (trackJson ("rf64.wav", "rf64.wav", {}));
 
     auto session = writeSession (scratch.folder, sessionJson ("out", tracks));
     auto result = runHost ({ session.getFullPathName(), "--quiet" });
@@ -276,7 +280,8 @@ TEST (HostGoodInput, EveryDepthAndContainerRendersWholeAndUnchanged)
 
     for (int i = 0; i < tracks.size(); ++i)
     {
-        const auto& good = i < (int) std::size (files) ? files[i] : GoodFile { "pcm32.wav", 32 };
+        const GoodFile crafted[] = { { "pcm32.wav", 32 }, { "rf64.wav", 16 } };
+        const auto& good = i < (int) std::size (files) ? files[i] : crafted[i - (int) std::size (files)];
         auto out = readWav (scratch.folder.getChildFile ("out/tracks/" + juce::String (i + 1).paddedLeft ('0', 2) + " " + good.name + ".wav"));
         ASSERT_EQ (out.getNumSamples(), ramp.getNumSamples()) << good.name;
         const auto tolerance = good.floatingPoint ? 1.0e-6f : 2.0f / (float) (1 << (juce::jmin (good.bits, 24) - 1));

@@ -68,6 +68,36 @@ void writePcmWav (const juce::File& file, juce::uint32 rate, int bitsPerSample, 
     writeCraftedWav (file, { 1, rate, bitsPerSample, channels, frames });
 }
 
+void writeRf64 (const juce::File& file, const juce::AudioBuffer<float>& audio, juce::int64 claimedFrames)
+{
+    const auto channels = audio.getNumChannels(), frames = audio.getNumSamples();
+    const auto dataBytes = (juce::int64) frames * channels * 2;
+    const auto claimedBytes = claimedFrames >= 0 ? claimedFrames * channels * 2 : dataBytes;
+    juce::MemoryOutputStream out;
+    out.write ("RF64", 4);
+    out.writeInt (-1);
+    out.write ("WAVEds64", 8);
+    out.writeInt (28);
+    out.writeInt64 (4 + 36 + 24 + 8 + claimedBytes);
+    out.writeInt64 (claimedBytes);
+    out.writeInt64 (claimedBytes / (channels * 2));
+    out.writeInt (0);
+    out.write ("fmt ", 4);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort ((short) channels);
+    out.writeInt ((int) kRate);
+    out.writeInt ((int) kRate * channels * 2);
+    out.writeShort ((short) (channels * 2));
+    out.writeShort (16);
+    out.write ("data", 4);
+    out.writeInt (-1);
+    for (int i = 0; i < frames; ++i)
+        for (int ch = 0; ch < channels; ++ch)
+            out.writeShort ((short) juce::roundToInt (audio.getSample (ch, i) * 32767.0f));
+    file.replaceWithData (out.getData(), out.getDataSize());
+}
+
 juce::StringArray snapshotOf (const juce::File& folder)
 {
     juce::StringArray entries;

@@ -39,6 +39,9 @@ struct WavFields
 };
 void writeCraftedWav (const juce::File& file, const WavFields& fields);
 void writePcmWav (const juce::File& file, juce::uint32 rate, int bitsPerSample, int channels, int frames);
+// 16-bit PCM in an RF64 file, the form of WAV for more than 4 GiB: its length
+// in the ds64 chunk, which may claim more than the file holds.
+void writeRf64 (const juce::File& file, const juce::AudioBuffer<float>& audio, juce::int64 claimedFrames = -1);
 juce::AudioBuffer<float> readWav (const juce::File& file);
 
 // A track with its settings ("preset", "state", "params"), and a session of
