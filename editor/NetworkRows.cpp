@@ -200,15 +200,6 @@ void NetworkRows::paint (juce::Graphics& g)
 
     paintEdgeFades (g, area);
 
-    if (dragging && ! rows.empty())
-    {
-        const auto& first = rows.front().bounds;
-        const auto& last = rows.back().bounds;
-        const auto span = first.withBottom (last.getBottom());
-        const auto y = juce::jlimit (first.getY() - 6.0f, last.getBottom() + 6.0f, dragY);
-        qlui::drawDropMarker (g, span, y, qlui::dropRank (rows, dragCopy.slot, dragY));
-    }
-
     if (count <= 1)
     {
         const auto below = area.withTrimmedTop ((float) count * kRowHeight);
@@ -217,6 +208,27 @@ void NetworkRows::paint (juce::Graphics& g)
         g.drawFittedText ("Put Quillet on the other tracks too. Every copy shows up here and they sort themselves by rank.",
                           below.reduced (4.0f, 0.0f).toNearestInt(), juce::Justification::topLeft, 3);
     }
+}
+
+void NetworkRows::paintDropMarker (juce::Graphics& g) const
+{
+    if (! dragging || rows.empty())
+        return;
+
+    const auto& first = rows.front().bounds;
+    const auto& last = rows.back().bounds;
+    const auto span = first.withBottom (last.getBottom());
+    const auto y = juce::jlimit (first.getY() - 6.0f, last.getBottom() + 6.0f, dragY);
+    qlui::drawDropMarker (g, span, y, qlui::dropRank (rows, dragCopy.slot, dragY));
+}
+
+void NetworkRows::repaintDrag()
+{
+    // The drop marker reaches past the rows, over the panel around them.
+    if (auto* parent = getParentComponent())
+        parent->repaint();
+    else
+        repaint();
 }
 
 void NetworkRows::paintEdgeFades (juce::Graphics& g, juce::Rectangle<float> area) const
@@ -433,7 +445,7 @@ void NetworkRows::mouseDrag (const juce::MouseEvent& e)
     if (! ql::stillHolds (proc.getNetwork(), dragCopy))
     {
         endDrag();
-        repaint();
+        repaintDrag();
         return;
     }
 
@@ -455,7 +467,7 @@ void NetworkRows::mouseDrag (const juce::MouseEvent& e)
     else if (intoBottom > 0.0f)
         scrollTo (scrollY + juce::jmin (16.0f, 2.0f + intoBottom * 0.5f));
 
-    repaint();
+    repaintDrag();
 }
 
 void NetworkRows::mouseUp (const juce::MouseEvent& e)
@@ -468,7 +480,7 @@ void NetworkRows::mouseUp (const juce::MouseEvent& e)
     }
 
     endDrag();
-    repaint();
+    repaintDrag();
 }
 
 void NetworkRows::endDrag()

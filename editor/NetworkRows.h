@@ -60,6 +60,11 @@ public:
     // gives way to nobody: rank 1 without chosen tracks) or the smoothed cut.
     static juce::String cutText (bool heardDry, int rank, int targetCount, float cutDb);
 
+    // The drop line and the rank a dragged row would take, in this
+    // component's coordinates; the panel draws it over its children, so that
+    // it may reach past the first and last rows.
+    void paintDropMarker (juce::Graphics& g) const;
+
     // Whom the copy in a drawn row gives way to, for the row under p.
     juce::String tooltipAt (juce::Point<float> p) const;
 
@@ -109,6 +114,7 @@ private:
     bool pressBadge (juce::Point<float> p);
     bool pressPill (juce::Point<float> p);
     void endDrag();
+    void repaintDrag();
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
 
     std::vector<Row> list;

@@ -51,6 +51,13 @@ void NetworkView::paint (juce::Graphics& g)
     g.drawText ("GIVING WAY", header.withTrimmedRight (68.0f), juce::Justification::centredRight, true);
 }
 
+void NetworkView::paintOverChildren (juce::Graphics& g)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (juce::AffineTransform::translation (list.getPosition().toFloat()));
+    list.paintDropMarker (g);
+}
+
 void NetworkView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     // The header scrolls the rows too.
