@@ -151,10 +151,10 @@ juce::MemoryBlock stateBlockOf (const juce::String& xmlText)
 
 juce::MemoryBlock PluginState::asVst3State() const
 {
-    juce::XmlElement wrapper ("VST3PluginState");
+    juce::XmlElement vst3State ("VST3PluginState");
     if (xml != nullptr)
-        wrapper.createNewChildElement ("IComponent")->addTextElement (blockOf (*xml).toBase64Encoding());
-    return blockOf (wrapper);
+        vst3State.createNewChildElement ("IComponent")->addTextElement (blockOf (*xml).toBase64Encoding());
+    return blockOf (vst3State);
 }
 
 PluginState readPluginState (const juce::MemoryBlock& hostedState)
