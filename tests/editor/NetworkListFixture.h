@@ -63,8 +63,6 @@ protected:
 
     void TearDown() override { view.reset(); }
 
-    // Playing and idle are read against this, however long a paint takes.
-    ql::ScopedHeldClock clock;
     std::unique_ptr<NetworkView> view;
 };
 } // namespace edtest

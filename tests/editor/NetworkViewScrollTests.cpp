@@ -132,8 +132,7 @@ TEST_P (ScrollingList, TheScrollBarsThumbScrollsToTheLastRow)
     bar.mouseUp (uitest::mouseAt (bar, { 4.0f, (float) bar.getHeight() + 50.0f }));
 
     // The bar tells the list asynchronously.
-    for (int i = 0; i < 500 && list().scrollOffset() == 0.0; ++i)
-        runMessageLoop (10);
+    ASSERT_TRUE (testing_support::dispatchUntil ([this] { return list().scrollOffset() > 0.0; }));
     paint();
     EXPECT_TRUE (fullyShown (list().rows.back().bounds));
     EXPECT_EQ (list().rows.back().slot, own.getSlotIndex());
