@@ -1,4 +1,5 @@
 #include "tests/editor/NetworkListFixture.h"
+#include "tests/support/PaintRecorder.h"
 
 namespace
 {
@@ -185,6 +186,33 @@ TEST_F (NetworkList, CutColumnSaysLeadsOnlyForACopyThatGivesWayToNobody)
                            Case { "rank 3 cutting", false, 3, 0, 3.24f, "-3.2 dB" },
                            Case { "rank 3 at the threshold", false, 3, 0, 0.1f, "0.0 dB" } })
         EXPECT_EQ (NetworkRows::cutText (c.heardDry, c.rank, c.targetCount, c.cutDb), c.text) << c.what;
+}
+
+TEST_F (NetworkList, ARankOneCopyMakingRoomReadsItsCutNotLeads)
+{
+    auto& lead = add ("Lead", 1);
+    auto& bass = add ("Bass", 3);
+    auto& other = add ("Other", 1);
+    viewOf (other);
+
+    lead.apvts.state.setProperty ("targets", juce::String (bass.getUid()), nullptr);
+    lead.timerCallback();
+    publishPlaying (lead, -12.0f, 9.0f);
+    publishPlaying (other, -12.0f, 0.0f);
+    for (int frame = 0; frame < 40; ++frame) // the cut text follows over frames
+        paint();
+
+    const auto painting = testing_support::paintAndRecord (*view);
+    auto textsOnRow = [&] (PriorityProcessor& p) {
+        juce::StringArray texts;
+        for (const auto* t : painting.within (rowOf (p).bounds + list().getPosition().toFloat()))
+            texts.add (t->text);
+        return texts;
+    };
+
+    EXPECT_TRUE (textsOnRow (lead).contains ("-9.0 dB")) << textsOnRow (lead).joinIntoString (" | ");
+    EXPECT_FALSE (textsOnRow (lead).contains ("leads"));
+    EXPECT_TRUE (textsOnRow (other).contains ("leads")) << textsOnRow (other).joinIntoString (" | ");
 }
 
 TEST_F (NetworkList, RowTipSaysWhomTheCopyGivesWayTo)
