@@ -195,7 +195,6 @@ TEST_F (MixViewTest, RowsThatDoNotFitStillGetHitBoxesAtTheBottom)
 
 TEST_F (MixViewTest, RowPixelsShowTickEditAndPlaying)
 {
-    ql::ScopedHeldClock clock;    // B stays playing however long the paint takes
     auto& a = addCopy ("A");
     auto& b = addCopy ("B");
     auto& v = openView (a);
