@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "views/AutoArrange.h"
+#include "views/ValueBox.h"
 
 namespace
 {
@@ -91,6 +92,10 @@ PriorityEditor::PriorityEditor (PriorityProcessor& p)
                                                              &focusKnob, &lowKnob, &highKnob, &styleKnob, &listenButton,
                                                              &mixKnob, &outputKnob, &inMeter, &outMeter })
         addAndMakeVisible (c);
+
+    for (auto* knob : { &depthKnob, &sensitivityKnob, &speedKnob, &focusKnob, &lowKnob, &highKnob, &styleKnob,
+                        &mixKnob, &outputKnob })
+        qlui::readTypedValues (knob->slider);
 
     // Controls redraw only when they change; the views repaint every tick.
     for (auto* c : std::initializer_list<juce::Component*> { &compareButton, &gainMatchButton, &rankSelector, &depthKnob,
