@@ -128,8 +128,11 @@ PriorityEditor::PriorityEditor (PriorityProcessor& p)
     mixView = std::make_unique<MixView> (proc);
     addChildComponent (*mixView);
 
+    // Whoever places the window may ask for another size; the layout holds
+    // only at this one.
     setResizable (false, false);
     setSize (kWidth, kHeight);
+    setResizeLimits (kWidth, kHeight, kWidth, kHeight);
     timerCallback();
     startTimer (33);
 }
@@ -140,6 +143,25 @@ PriorityEditor::~PriorityEditor()
     juce::PopupMenu::dismissAllActiveMenus();
     stopTimer();
     setLookAndFeel (nullptr);
+}
+
+// A window manager may still resize or maximise the Standalone's window
+// (JUCE 7's X11 windows lose their fixed-size hints); its content then
+// scales the editor as a whole to fit. Hosts scale editors themselves.
+void PriorityEditor::parentSizeChanged()
+{
+    auto* parent = getParentComponent();
+    if (parent == nullptr || proc.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return;
+
+    scaleToFit (parent->getWidth(), parent->getHeight() - getBoundsInParent().getY());
+}
+
+void PriorityEditor::scaleToFit (int width, int height)
+{
+    const auto scale = juce::jmin ((float) width / (float) kWidth, (float) height / (float) kHeight);
+    if (scale > 0.0f)
+        setTransform (juce::AffineTransform::scale (scale));
 }
 
 void PriorityEditor::resized()

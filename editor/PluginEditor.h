@@ -22,6 +22,11 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
+    void parentSizeChanged() override;
+
+    // Scales the whole window (never its layout) to the largest size that
+    // fits width x height with its proportions kept.
+    void scaleToFit (int width, int height);
 
     juce::String roomText() const;
     void roomMenu();
