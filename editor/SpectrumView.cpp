@@ -2,7 +2,7 @@
 
 #include "views/RowHelpers.h"
 #include "processor/Clock.h"
-#include "processor/DipResponse.h"
+#include "processor/engine/DipResponse.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/Panels.h"
