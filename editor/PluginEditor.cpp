@@ -243,7 +243,7 @@ void PriorityEditor::paintPanels (juce::Graphics& g, bool withSections) const
     if (! withSections)
         return;
 
-    ui::paintSection (g, spectrumPanel, "SPECTRUM", "this track vs. the ones above it", kAccent);
+    ui::paintSection (g, spectrumPanel, "SPECTRUM", spectrumSubtitle(), kAccent);
     ui::paintSection (g, networkPanel, "NETWORK", {}, kAccent);
     ui::paintSection (g, priorityPanel, "PRIORITY", "1 = most important", kAccent);
     ui::paintSection (g, giveWayPanel, "GIVE WAY", {}, kCut);
@@ -255,7 +255,8 @@ void PriorityEditor::paint (juce::Graphics& g)
 {
     // The rack, the header and the panels never move: drawn once per mode.
     const auto mainPage = mixView == nullptr || ! mixView->isVisible();
-    panelsCache.draw (g, getLocalBounds(), mainPage ? 1 : 0, [this, mainPage] (juce::Graphics& cache) { paintPanels (cache, mainPage); });
+    const auto key = mainPage ? (roomForChosen ? 2 : 1) : 0;
+    panelsCache.draw (g, getLocalBounds(), key, [this, mainPage] (juce::Graphics& cache) { paintPanels (cache, mainPage); });
 
     if (! mainPage)
         return;
@@ -330,7 +331,14 @@ void PriorityEditor::updateStatusLines()
         (rank < r ? above : rank == r ? level : below)++;
     }
 
-    const auto line1 = ! proc.getTargets().isEmpty() ? juce::String ("Gives way only to the tracks you chose")
+    const auto chosen = ! proc.getTargets().isEmpty();
+    if (chosen != roomForChosen)
+    {
+        roomForChosen = chosen;
+        repaint (spectrumPanel);
+    }
+
+    const auto line1 = chosen                         ? juce::String ("Gives way only to the tracks you chose")
                      : r == 1                         ? juce::String ("Top priority: never gives way")
                      : "Gives way to priority 1" + (r >= 3 ? "-" + juce::String (r - 1) : juce::String());
     const auto line2 = juce::String (above) + " above  /  " + juce::String (level) + " level  /  "
@@ -342,6 +350,11 @@ void PriorityEditor::updateStatusLines()
         statusLine2 = line2;
         repaint (statusArea);
     }
+}
+
+juce::String PriorityEditor::spectrumSubtitle() const
+{
+    return roomForChosen ? "this track vs. the tracks it makes room for" : "this track vs. the ones above it";
 }
 
 void PriorityEditor::mixViewClicked()

@@ -31,6 +31,9 @@ public:
     juce::String roomText() const;
     void roomMenu();
 
+    // The SPECTRUM panel's subtitle: whom this track's spectrum is set against.
+    juce::String spectrumSubtitle() const;
+
     // The room menu's items; the copy ids of its track items go to ids, item 100 + k being ids[k].
     juce::PopupMenu roomMenuItems (std::vector<int64_t>& ids) const;
 
@@ -67,6 +70,7 @@ public:
     juce::Rectangle<int> spectrumPanel, networkPanel, priorityPanel, giveWayPanel, rangePanel, masterPanel;
     juce::Rectangle<int> statusArea;
     juce::String statusLine1, statusLine2;
+    bool roomForChosen = false;   // made room for chosen tracks when the status was last set
 
 private:
     void updateMeters();

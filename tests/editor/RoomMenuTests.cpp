@@ -94,6 +94,20 @@ TEST_F (RoomMenu, TickUntickAndClear)
     EXPECT_EQ (editor->roomButton.getButtonText(), "MAKE ROOM FOR: EVERY HIGHER PRIORITY");
 }
 
+TEST_F (RoomMenu, TheSpectrumPanelNamesWhomTheTrackIsSetAgainst)
+{
+    EXPECT_EQ (editor->spectrumSubtitle(), "this track vs. the ones above it");
+
+    choose (101);
+    editor->timerCallback();
+    EXPECT_EQ (editor->spectrumSubtitle(), "this track vs. the tracks it makes room for");
+    EXPECT_EQ (editor->statusLine1, "Gives way only to the tracks you chose");
+
+    choose (1);
+    editor->timerCallback();
+    EXPECT_EQ (editor->spectrumSubtitle(), "this track vs. the ones above it");
+}
+
 TEST_F (RoomMenu, ADismissedMenuChangesNothing)
 {
     choose (100);
