@@ -2,7 +2,7 @@
 
 #include "mixview/MixView.h"
 #include "processor/Clock.h"
-#include "processor/MaskerScan.h"
+#include "processor/engine/MaskerScan.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/SetParameter.h"
 #include "tests/ui/UiTestSupport.h"
