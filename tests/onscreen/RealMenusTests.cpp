@@ -38,7 +38,20 @@ protected:
         editor->setVisible (true);
         editor->toFront (true);
         EXPECT_TRUE (testing_support::dispatchUntil ([this] { return editor->isShowing() && ! editor->getScreenBounds().isEmpty(); }));
-        idle (300.0);
+
+        // The window manager may place the window anew after it shows; clicks
+        // aim at where it settles (unmoved for half a second).
+        auto bounds = editor->getScreenBounds();
+        auto since = juce::Time::getMillisecondCounterHiRes();
+        EXPECT_TRUE (testing_support::dispatchUntil ([&] {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+            if (editor->getScreenBounds() != bounds)
+            {
+                bounds = editor->getScreenBounds();
+                since = now;
+            }
+            return now - since >= 500.0;
+        }));
         return *editor;
     }
 
