@@ -8,12 +8,14 @@
 // one window is the rise over the empty run, divided by N.
 //
 // It needs a display; without one run it under a virtual one:
-//   xvfb-run -a -s "-screen 0 2600x1400x24" build/bench/ui_thread_bench [--seconds S] [--windows N ...]
+//   xvfb-run -a -s "-screen 0 2600x1400x24" build/bench/ui_thread_bench [--seconds S] [--windows N]... [--page P]...
+// where P is main, mix or mix16 (the mix view with all 16 tracks ticked).
 
 #include "bench/WindowManagerAtoms.h"
 #include "editor/PluginEditor.h"
 #include "tests/engine/EngineHarness.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -107,6 +109,17 @@ struct Run
     int windows;
     const char* name;
 };
+
+struct PageName
+{
+    Page page;
+    const char* option;
+    const char* name;
+};
+
+constexpr PageName kPages[] { { Page::main, "main", "main page" },
+                              { Page::mix, "mix", "mix view" },
+                              { Page::mixAllTicked, "mix16", "mix view, 16 ticked" } };
 
 // Runs the list of runs one after the other inside the dispatch loop: each
 // opens its windows, lets them settle, then measures.
@@ -207,21 +220,29 @@ int main (int argc, char** argv)
 {
     double seconds = 6.0;
     std::vector<int> counts;
+    std::vector<PageName> pages;
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
-        if (arg == "--seconds" && i + 1 < argc)
-            seconds = juce::jmax (1.0, juce::String (argv[++i]).getDoubleValue());
-        else if (arg == "--windows" && i + 1 < argc)
-            counts.push_back (juce::jlimit (1, kCopies, juce::String (argv[++i]).getIntValue()));
+        const juce::String value (i + 1 < argc ? argv[i + 1] : "");
+        const auto* page = std::find_if (std::begin (kPages), std::end (kPages), [&] (const PageName& p) { return value == p.option; });
+        if (arg == "--seconds" && value.isNotEmpty())
+            seconds = juce::jmax (1.0, value.getDoubleValue());
+        else if (arg == "--windows" && value.isNotEmpty())
+            counts.push_back (juce::jlimit (1, kCopies, value.getIntValue()));
+        else if (arg == "--page" && page != std::end (kPages))
+            pages.push_back (*page);
         else
         {
-            std::fprintf (stderr, "usage: ui_thread_bench [--seconds S] [--windows N]...\n");
+            std::fprintf (stderr, "usage: ui_thread_bench [--seconds S] [--windows N]... [--page main|mix|mix16]...\n");
             return 2;
         }
+        ++i;
     }
     if (counts.empty())
         counts = { 1, 4 };
+    if (pages.empty())
+        pages.assign (std::begin (kPages), std::end (kPages));
 
     if (! holdWindowManagerAtoms())
     {
@@ -235,11 +256,8 @@ int main (int argc, char** argv)
 
     std::vector<Run> runs { { Page::none, 0, "no window" } };
     for (const auto n : counts)
-    {
-        runs.push_back ({ Page::main, n, "main page" });
-        runs.push_back ({ Page::mix, n, "mix view" });
-        runs.push_back ({ Page::mixAllTicked, n, "mix view, 16 ticked" });
-    }
+        for (const auto& page : pages)
+            runs.push_back ({ page.page, n, page.name });
 
     std::printf ("%d copies playing at real time on %d audio threads; message thread CPU over %.0f s per run\n",
                  kCopies, kAudioThreads, seconds);

@@ -17,7 +17,11 @@ constexpr float kDragThreshold = 4.0f;
 juce::Colour at (juce::Colour c, int alpha) { return c.withAlpha ((juce::uint8) alpha); }
 } // namespace
 
-NetworkView::NetworkView (PriorityProcessor& p) : proc (p) {}
+NetworkView::NetworkView (PriorityProcessor& p) : proc (p)
+{
+    // The display window covers every pixel, so nothing behind it need be drawn.
+    setOpaque (true);
+}
 
 NetworkView::~NetworkView() = default;
 

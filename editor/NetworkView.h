@@ -49,7 +49,7 @@ public:
     std::array<float, ql::kNumSlots> cutSmooth {};
 
 private:
-    ui::PaintCache windowCache;
+    ui::PaintCache windowCache { true };
 
     struct Row
     {

@@ -231,7 +231,11 @@ void paintLegend (juce::Graphics& g, juce::Rectangle<float> strip, juce::Colour 
 }
 } // namespace
 
-SpectrumView::SpectrumView (PriorityProcessor& p) : proc (p) {}
+SpectrumView::SpectrumView (PriorityProcessor& p) : proc (p)
+{
+    // The display window covers every pixel, so nothing behind it need be drawn.
+    setOpaque (true);
+}
 
 SpectrumView::~SpectrumView() = default;
 

@@ -45,7 +45,7 @@ private:
     Bands cut {};
     float giveWayDb = 0.0f;
     bool primed = false;
-    ui::PaintCache windowCache;
+    ui::PaintCache windowCache { true };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumView)
 };
