@@ -5,6 +5,7 @@
 #include "mixview/PlotGeometry.h"
 #include "mixview/Suggestions.h"
 #include "processor/PluginProcessor.h"
+#include "ui/PaintCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -121,6 +122,11 @@ private:
     // The band clamped to 0..6 and selected, the controls synced, the view repainted.
     void refreshEditedTrack();
 
+    // The three section panels, drawn once.
+    void paintPanels (juce::Graphics&);
+    // What the plot draws on: its well, the edited track's nodes at its ends.
+    juce::Rectangle<int> plotArea() const;
+
     // The track list (MixTrackList.cpp).
     void paintTrackList (juce::Graphics&, const std::vector<Row>& rows);
     void paintTrackRow (juce::Graphics&, const Row& row, juce::Rectangle<float> r);
@@ -138,6 +144,8 @@ private:
 
     // The suggestion panel.
     void paintSuggestions (juce::Graphics&);
+
+    ui::PaintCache panelsCache;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixView)
 };
