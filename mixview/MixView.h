@@ -145,7 +145,19 @@ private:
     // The suggestion panel.
     void paintSuggestions (juce::Graphics&);
 
+    // A track's EQ curve, drawn anew only when its EQ or the plot changes.
+    const juce::Path& curveOf (int slot, const EqArray& eq);
+
+    struct Curve
+    {
+        EqArray eq {};
+        juce::Rectangle<int> panel;
+        juce::Path path;
+        bool drawn = false;
+    };
+
     ui::PaintCache panelsCache;
+    std::array<Curve, ql::kNumSlots> curves;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixView)
 };
