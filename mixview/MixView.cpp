@@ -192,12 +192,21 @@ void MixView::paint (juce::Graphics& g)
     paintPanels (g);
 
     const auto list = rows();
-    hits.clear();
-    rowGeoms.clear();
 
-    paintTrackList (g, list);
-    paintPlot (g, list);
-    paintSuggestions (g);
+    // Each part inside its own panel: a clip of one rectangle keeps the many
+    // small fills cheap, and a part outside the repainted area is skipped.
+    if (const juce::Graphics::ScopedSaveState state (g); g.reduceClipRegion (leftPanel))
+    {
+        hits.clear();
+        rowGeoms.clear();
+        paintTrackList (g, list);
+    }
+
+    if (const juce::Graphics::ScopedSaveState state (g); g.reduceClipRegion (graphPanel))
+        paintPlot (g, list);
+
+    if (const juce::Graphics::ScopedSaveState state (g); g.reduceClipRegion (rightPanel))
+        paintSuggestions (g);
 }
 
 std::vector<MixView::Row> MixView::rows() const
