@@ -1,6 +1,8 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
+#include "ui/CurveExtent.h"
+#include "ui/FrameBuffer.h"
 #include "ui/PaintCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -39,6 +41,21 @@ private:
 
     void smooth();
 
+    // What a paint drew, to find what the next one changes.
+    struct Drawn
+    {
+        juce::Rectangle<int> bounds;
+        juce::Rectangle<float> strip;
+        double lowHz = 0.0, highHz = 0.0;
+        juce::Colour colour;
+        juce::String legend;
+        Status status;
+        juce::Path ownLine, aboveLine, cutLine;
+        ui::CurveExtent ownExtent, aboveExtent, cutExtent;
+    };
+
+    static juce::RectangleList<int> changedArea (const Drawn& before, const Drawn& after);
+
     PriorityProcessor& proc;
     Bands own {};
     Bands above {};
@@ -46,6 +63,8 @@ private:
     float giveWayDb = 0.0f;
     bool primed = false;
     ui::PaintCache windowCache { true };
+    ui::FrameBuffer frame;
+    Drawn drawn;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumView)
 };
