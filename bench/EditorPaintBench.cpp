@@ -20,12 +20,15 @@ constexpr int kRounds = 200;
 
 using Clock = std::chrono::steady_clock;
 
-template <typename Work>
-double medianMs (Work&& work)
+// The median time of work, each round after an untimed step (the copies
+// playing a block, so that every paint has something new to show).
+template <typename Step, typename Work>
+double medianMs (Step&& step, Work&& work)
 {
     std::vector<double> times;
     for (int i = 0; i < kRounds; ++i)
     {
+        step();
         const auto start = Clock::now();
         work();
         times.push_back (std::chrono::duration<double, std::milli> (Clock::now() - start).count());
@@ -77,19 +80,19 @@ int main()
     };
 
     play();
-    const auto window = medianMs ([&] { play(); paint(); }) - medianMs (play);
-    const auto tick = medianMs ([&] { editor.timerCallback(); });
+    const auto window = medianMs (play, paint);
+    const auto tick = medianMs ([] {}, [&] { editor.timerCallback(); });
 
     editor.mixViewButton.setToggleState (true, juce::dontSendNotification);
     editor.mixViewClicked();
     tickEveryTrack (*editor.mixView);
-    const auto mixView = medianMs ([&] { play(); paint(); }) - medianMs (play);
+    const auto mixView = medianMs (play, paint);
 
     addCopies (kFullRegistry);
     for (int b = 0; b < 20; ++b)
         play();
     tickEveryTrack (*editor.mixView);
-    const auto fullMixView = medianMs ([&] { play(); paint(); }) - medianMs (play);
+    const auto fullMixView = medianMs (play, paint);
 
     std::printf ("median of %d rounds\n", kRounds);
     std::printf ("  full window paint       %7.3f ms  (%d copies)\n", window, kCopies);

@@ -301,8 +301,6 @@ juce::RectangleList<int> SpectrumView::changedArea (const Drawn& before, const D
         ui::CurveExtent::addChange (changed, before.aboveExtent, after.aboveExtent);
     if (before.cutLine != after.cutLine)
         ui::CurveExtent::addChange (changed, before.cutExtent, after.cutExtent);
-    if (before.legend != after.legend || before.status.text != after.status.text || before.status.colour != after.status.colour)
-        changed.add (after.strip.expanded (2.0f).getSmallestIntegerContainer());
 
     // Every fill pays for each rectangle of the clip: join the boxes into a
     // few columns.
@@ -341,12 +339,9 @@ void SpectrumView::paint (juce::Graphics& g)
     constexpr float kStrokeReach = 5.0f;
     Drawn next;
     next.bounds = getLocalBounds();
-    next.strip = strip;
     next.lowHz = params.lowHz;
     next.highHz = params.highHz;
     next.colour = qlui::rankColour (params.rank);
-    next.legend = higherPriorityText (maskerCount);
-    next.status = status (params.rank, maskerCount, maxDepth);
     next.ownLine = bandPath (own, axes, false);
     if (maskerCount > 0)
         next.aboveLine = bandPath (above, axes, false);
@@ -357,6 +352,7 @@ void SpectrumView::paint (juce::Graphics& g)
 
     // With audio playing the curves move on every repaint, but by little:
     // only the strips around the old and the new curves are drawn again.
+    // The legend and the status line go over the frame, as text.
     frame.draw (g, getLocalBounds(), changedArea (drawn, next), [this, &axes, &next, maskerCount] (juce::Graphics& f) {
         // The window and its grid only change with the size.
         windowCache.draw (f, getLocalBounds(), 0, [this, axes] (juce::Graphics& cache) {
@@ -369,11 +365,12 @@ void SpectrumView::paint (juce::Graphics& g)
         if (maskerCount > 0)
             paintAbove (f, next.aboveLine);
         paintCut (f, axes, next.cutLine);
-
-        f.setFont (ui::uiFont (10.0f, true));
-        paintLegend (f, next.strip, next.colour, maskerCount);
-        f.setColour (next.status.colour);
-        f.drawText (next.status.text, next.strip, juce::Justification::centredRight, true);
     });
     drawn = std::move (next);
+
+    g.setFont (ui::uiFont (10.0f, true));
+    paintLegend (g, strip, drawn.colour, maskerCount);
+    const auto shown = status (params.rank, maskerCount, maxDepth);
+    g.setColour (shown.colour);
+    g.drawText (shown.text, strip, juce::Justification::centredRight, true);
 }

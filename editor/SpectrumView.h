@@ -45,11 +45,8 @@ private:
     struct Drawn
     {
         juce::Rectangle<int> bounds;
-        juce::Rectangle<float> strip;
         double lowHz = 0.0, highHz = 0.0;
         juce::Colour colour;
-        juce::String legend;
-        Status status;
         juce::Path ownLine, aboveLine, cutLine;
         ui::CurveExtent ownExtent, aboveExtent, cutExtent;
     };
