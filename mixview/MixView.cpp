@@ -44,6 +44,7 @@ MixView::MixView (PriorityProcessor& p)
       undoButton ("UNDO")
 {
     editSlot = proc.getSlotIndex();
+    editCopy = ql::copyAt (proc.getNetwork(), editSlot);
     if (editSlot >= 0)
         ticked.set (editSlot, true);
 
@@ -79,6 +80,8 @@ MixView::MixView (PriorityProcessor& p)
     cutOnButton.onClick = [this] { cutOnClicked(); };
     slopeButton.onClick = [this] { slopeClicked(); };
     eqInButton.onClick = [this] { eqInClicked(); };
+    for (auto* knob : { &freqKnob, &gainKnob, &qKnob })
+        knob->slider.onDragStart = [this] { knobCopy = editCopy; };
 
     selectBand (band);
     syncKnobs();
@@ -133,11 +136,9 @@ void MixView::resized()
 
 void MixView::timerCallback()
 {
-    if (editSlot < 0 || slotAt (editSlot).used.load() == 0)
-    {
-        editSlot = proc.getSlotIndex();
-        refreshEditedTrack();
-    }
+    endGesturesOfClosedCopies();
+    if (editSlot < 0 || ! ql::stillHolds (proc.getNetwork(), editCopy))
+        editTrack (proc.getSlotIndex());
 
     syncKnobs();
 
@@ -158,6 +159,13 @@ void MixView::timerCallback()
 juce::Rectangle<int> MixView::plotArea() const
 {
     return plotGeometry().area().expanded (10.0f, 4.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds());
+}
+
+void MixView::editTrack (int slot)
+{
+    editSlot = slot;
+    editCopy = ql::copyAt (proc.getNetwork(), slot);
+    refreshEditedTrack();
 }
 
 void MixView::refreshEditedTrack()
