@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/Panels.h"
+#include "ui/RackSkin.h"
 
 #include <algorithm>
 
@@ -149,7 +150,15 @@ void MixView::timerCallback()
     if (compareAllButton.getButtonText() != caption)
         compareAllButton.setButtonText (caption);
 
-    repaint();
+    // The spectra and the list move with the audio; the rest changes only
+    // through the view's own actions, which repaint it.
+    repaint (plotArea());
+    repaint (trackList);
+}
+
+juce::Rectangle<int> MixView::plotArea() const
+{
+    return plotGeometry().area().expanded (10.0f, 4.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds());
 }
 
 void MixView::editTrack (int slot)
@@ -167,19 +176,45 @@ void MixView::refreshEditedTrack()
     repaint();
 }
 
+void MixView::paintPanels (juce::Graphics& g)
+{
+    const auto& skin = ui::rackSkin();
+    const juce::Graphics::ScopedSaveState state (g);
+
+    // With the skin on a panel draws only its border and title, so the
+    // repaints inside the panels need not copy it.
+    if (skin.enabled)
+        for (const auto& panel : { leftPanel, graphPanel, rightPanel })
+            g.excludeClipRegion (ui::sectionBody (panel));
+
+    const auto key = (skin.enabled ? 1 : 0) + (skin.lightPlate ? 2 : 0);
+    panelsCache.draw (g, getLocalBounds(), key, [this] (juce::Graphics& cache) {
+        ui::paintSection (cache, leftPanel, "TRACKS", "drag to reorder", kGold);
+        ui::paintSection (cache, graphPanel, "MIX VIEW", "every track's sound and EQ", kGold);
+        ui::paintSection (cache, rightPanel, "SUGGEST", "EQ moves so they sit together", kGold);
+    });
+}
+
 void MixView::paint (juce::Graphics& g)
 {
-    ui::paintSection (g, leftPanel, "TRACKS", "drag to reorder", kGold);
-    ui::paintSection (g, graphPanel, "MIX VIEW", "every track's sound and EQ", kGold);
-    ui::paintSection (g, rightPanel, "SUGGEST", "EQ moves so they sit together", kGold);
+    paintPanels (g);
 
     const auto list = rows();
-    hits.clear();
-    rowGeoms.clear();
 
-    paintTrackList (g, list);
-    paintPlot (g, list);
-    paintSuggestions (g);
+    // Each part inside its own panel: a clip of one rectangle keeps the many
+    // small fills cheap, and a part outside the repainted area is skipped.
+    if (const juce::Graphics::ScopedSaveState state (g); g.reduceClipRegion (leftPanel))
+    {
+        hits.clear();
+        rowGeoms.clear();
+        paintTrackList (g, list);
+    }
+
+    if (const juce::Graphics::ScopedSaveState state (g); g.reduceClipRegion (graphPanel))
+        paintPlot (g, list);
+
+    if (const juce::Graphics::ScopedSaveState state (g); g.reduceClipRegion (rightPanel))
+        paintSuggestions (g);
 }
 
 std::vector<MixView::Row> MixView::rows() const

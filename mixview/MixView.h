@@ -6,6 +6,7 @@
 #include "mixview/PlotGestures.h"
 #include "mixview/Suggestions.h"
 #include "processor/PluginProcessor.h"
+#include "ui/PaintCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -135,6 +136,11 @@ private:
     // A knob or node drag whose copy has closed ends here.
     void endGesturesOfClosedCopies();
 
+    // The three section panels, drawn once.
+    void paintPanels (juce::Graphics&);
+    // What the plot draws on: its well, the edited track's nodes at its ends.
+    juce::Rectangle<int> plotArea() const;
+
     // The track list (MixTrackList.cpp).
     void paintTrackList (juce::Graphics&, const std::vector<Row>& rows);
     void paintTrackRow (juce::Graphics&, const Row& row, juce::Rectangle<float> r);
@@ -152,6 +158,21 @@ private:
 
     // The suggestion panel.
     void paintSuggestions (juce::Graphics&);
+
+    // A track's EQ curve, drawn anew only when its EQ or the plot changes.
+    const juce::Path& curveOf (int slot, const EqArray& eq);
+
+    struct Curve
+    {
+        EqArray eq {};
+        double rate = 0.0;
+        juce::Rectangle<int> panel;
+        juce::Path path;
+        bool drawn = false;
+    };
+
+    ui::PaintCache panelsCache;
+    std::array<Curve, ql::kNumSlots> curves;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixView)
 };
