@@ -1,11 +1,11 @@
 #pragma once
 
 #include "BandGrid.h"
-#include "processor/engine/EngineState.h"
-#include "processor/engine/MaskerScan.h"
 #include "Parameters.h"
 #include "Presets.h"
 #include "Registry.h"
+#include "processor/engine/EngineState.h"
+#include "processor/engine/MaskerScan.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
