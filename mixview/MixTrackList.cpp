@@ -172,8 +172,7 @@ bool MixView::trackListMouseDown (juce::Point<float> p)
         return true;
     }
 
-    editSlot = s;
-    refreshEditedTrack();
+    editTrack (s);
     dragRow = s;
     dragStartY = dragY = p.y;
     return true;
