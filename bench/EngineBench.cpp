@@ -51,7 +51,7 @@ const Scene kScenes[] {
     { "eq", false, true, 1, 1 },        { "eq", true, true, 1, 1 },
     { "maskers", false, false, 1, 8 },  { "maskers", false, false, 1, 32 }, { "maskers", false, false, 1, 62 },
     { "maskers", true, false, 1, 8 },   { "maskers", true, false, 1, 32 },  { "maskers", true, false, 1, 62 },
-    { "goal", false, true, 1, 16 },     { "goal", true, true, 1, 16 },
+    { "goal", false, true, 1, 16 },     { "goal", true, true, 1, 16 },      { "goal", true, true, 1, 62 },
     { "session", false, true, 64, 0 },
 };
 

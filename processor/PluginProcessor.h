@@ -1,10 +1,11 @@
 #pragma once
 
 #include "BandGrid.h"
-#include "processor/engine/EngineState.h"
 #include "Parameters.h"
 #include "Presets.h"
 #include "Registry.h"
+#include "processor/engine/EngineState.h"
+#include "processor/engine/MaskerScan.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -122,7 +123,7 @@ private:
     // The engine's steps, in block order.
     void copyInput (const juce::AudioBuffer<float>& buffer, int numIns, int n) noexcept;
     void runEqStage (const std::array<float, ql::kEqSize>& eq, int n) noexcept;
-    void runPiece (int start, int length, const Params& params, double nowMs) noexcept;
+    void runPiece (int start, int length, const Params& params, const ql::Maskers& maskers, double nowMs) noexcept;
     // `powers` and `levels`: the band powers and the candidate 4 s average, and their levels.
     void publishLevels (const ql::BandPair& powers, const ql::BandPair& levels, double level, int rank,
                         double nowMs) noexcept;

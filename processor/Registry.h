@@ -29,7 +29,7 @@ using AtomicArray = std::array<std::atomic<T>, N>;
 // One copy's public record. Every field but the name is an atomic, so any
 // thread may read any slot without a lock; only the owner publishes.
 //
-// Every copy scans every slot once per 32-sample piece: the fields the scan
+// Every copy scans every slot once per block: the fields the scan
 // tests (used, rank, level, last activity, id) share one cache line, and the
 // bands follow. An odd number of lines per slot spreads those first lines
 // over the cache's sets instead of piling them into a few.

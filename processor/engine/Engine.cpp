@@ -95,13 +95,21 @@ void PriorityProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     runEqStage (params.eq, n);
 
+    // The maskers are found and their powers added once per block: only
+    // other threads could change them meanwhile, and what a copy on another
+    // thread publishes during this block counts from the next one, as it
+    // does for a copy that plays after this one on the same thread.
+    const auto maskers = slotIndex >= 0 ? ql::scanMaskers (*network, slotIndex, nowMs,
+                                                           { params.rank, params.targets.data(), params.targetCount })
+                                        : ql::Maskers {};
+
     // Pieces are decided one by one, then their dips and duck run together.
     constexpr int runLength = ql::kPieceLength * ql::DipBank::kPiecesPerRun;
     for (int runStart = 0; runStart < n; runStart += runLength)
     {
         const auto length = juce::jmin (runLength, n - runStart);
         for (int offset = 0; offset < length; offset += ql::kPieceLength)
-            runPiece (runStart + offset, juce::jmin (ql::kPieceLength, length - offset), params, nowMs);
+            runPiece (runStart + offset, juce::jmin (ql::kPieceLength, length - offset), params, maskers, nowMs);
 
         runDipsAndDuck (runStart, length);
     }

@@ -1,15 +1,15 @@
 #include "BandLevels.h"
 #include "DuckGlide.h"
 #include "GiveWay.h"
-#include "MaskerScan.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
 #include <cmath>
 
-// One 32-sample piece: measure, publish, find the maskers, decide and design
-// the piece's dips and duck, which runDipsAndDuck applies.
-void PriorityProcessor::runPiece (int start, int length, const Params& params, double nowMs) noexcept
+// One 32-sample piece: measure, publish, decide against the block's maskers
+// and design the piece's dips and duck, which runDipsAndDuck applies.
+void PriorityProcessor::runPiece (int start, int length, const Params& params, const ql::Maskers& maskers,
+                                  double nowMs) noexcept
 {
     auto& e = engine;
     const auto* left = e.wetBuffer.getReadPointer (0, start);
@@ -57,10 +57,6 @@ void PriorityProcessor::runPiece (int start, int length, const Params& params, d
     const auto hasSlot = slotIndex >= 0;
     if (hasSlot)
         publishLevels (powers, levels, level, params.rank, nowMs);
-
-    const auto maskers = hasSlot ? ql::scanMaskers (*network, slotIndex, nowMs,
-                                                    { params.rank, params.targets.data(), params.targetCount })
-                                 : ql::Maskers {};
 
     if (params.lowHz != e.inRangeLowHz || params.highHz != e.inRangeHighHz)
     {
