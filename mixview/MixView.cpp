@@ -55,6 +55,9 @@ MixView::MixView (PriorityProcessor& p)
         addAndMakeVisible (c);
     }
 
+    addAndMakeVisible (trackListView);
+    addAndMakeVisible (movesView);
+
     for (auto* b : { &cutOnButton, &slopeButton, &eqInButton, &autoArrangeButton })
         b->setColour (juce::ToggleButton::tickColourId, kGold);
     compareAllButton.setColour (juce::ToggleButton::tickColourId, ui::colours::dryAccent);
@@ -104,6 +107,7 @@ void MixView::resized()
     autoArrangeButton.setBounds (left.removeFromBottom (30));
     left.removeFromBottom (8);
     trackList = left;
+    trackListView.setBounds (trackList);
 
     auto controls = ui::sectionBody (graphPanel).removeFromBottom (120);
     bandTabs = controls.removeFromTop (26);
@@ -128,6 +132,14 @@ void MixView::resized()
     undoButton.setBounds (buttons);
     right.removeFromBottom (10);
     movesList = right;
+    movesView.setBounds (movesList);
+}
+
+void MixView::visibilityChanged()
+{
+    // The page opens on this copy's own row.
+    if (isVisible())
+        trackListView.revealOwnCopy();
 }
 
 void MixView::timerCallback()
@@ -139,6 +151,7 @@ void MixView::timerCallback()
     }
 
     syncKnobs();
+    trackListView.refresh();
 
     const auto allDry = proc.getNetwork().allDry.load() != 0;
     if (compareAllButton.getToggleState() != allDry)
@@ -165,13 +178,23 @@ void MixView::paint (juce::Graphics& g)
     ui::paintSection (g, graphPanel, "MIX VIEW", "every track's sound and EQ", kGold);
     ui::paintSection (g, rightPanel, "SUGGEST", "EQ moves so they sit together", kGold);
 
-    const auto list = rows();
-    hits.clear();
-    rowGeoms.clear();
+    paintPlot (g, rows());
+}
 
-    paintTrackList (g, list);
-    paintPlot (g, list);
-    paintSuggestions (g);
+void MixView::mouseDown (const juce::MouseEvent& e)
+{
+    plotMouseDown (e.position);
+}
+
+void MixView::mouseDrag (const juce::MouseEvent& e)
+{
+    plotMouseDrag (e.position);
+}
+
+void MixView::mouseUp (const juce::MouseEvent&)
+{
+    dragNode = -1;
+    repaint();
 }
 
 std::vector<MixView::Row> MixView::rows() const

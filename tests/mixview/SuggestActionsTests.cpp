@@ -109,7 +109,8 @@ TEST_F (SuggestActionsTest, ApplyReachesTheCopyAndChangesItsSoundUndoPutsEveryVa
     view->applyClicked();
     EXPECT_EQ (view->status, "Applied to 1 track. Undo puts them back.");
     EXPECT_TRUE (view->moves.empty());
-    EXPECT_EQ (view->undo.size(), 4u) << "eq_on and bell 2's frequency, gain and Q";
+    ASSERT_EQ (view->undo.size(), 1u);
+    EXPECT_EQ (view->undo[0].before.size(), 4u) << "eq_on and bell 2's frequency, gain and Q";
 
     syncAll();
     EXPECT_EQ (paramOf (pad, 0), 1.0f);
@@ -118,9 +119,8 @@ TEST_F (SuggestActionsTest, ApplyReachesTheCopyAndChangesItsSoundUndoPutsEveryVa
     EXPECT_NEAR (paramOf (pad, 11), 1.4f, 1.0e-4f);
     EXPECT_NEAR (level() - dry, -4.5, 0.1);
 
-    const auto undone = view->undo;
     view->applyClicked();
-    EXPECT_EQ (view->undo.size(), undone.size()) << "a second APPLY does nothing";
+    EXPECT_EQ (view->undo[0].before.size(), 4u) << "a second APPLY does nothing";
     EXPECT_EQ (view->status, "Applied to 1 track. Undo puts them back.");
 
     view->undoClicked();
@@ -155,21 +155,26 @@ TEST_F (SuggestActionsTest, ApplyClampsUndoSendsBackAsReadInReverse)
     openView (lead);
     const auto s = pad.getSlotIndex();
 
+    const auto uid = slotOf (pad).uid.load();
+
     // Two changes of one parameter: undo must end at the first value.
-    view->moves = { ql::Move { s, "by hand", { { s, 0, 1.0f }, { s, 10, -30.0f }, { s, 10, 4.04f } } } };
+    view->moves = { ql::Move { s, "by hand", { { s, 0, 1.0f }, { s, 10, -30.0f }, { s, 10, 4.04f } }, uid } };
     view->applyClicked();
-    ASSERT_EQ (view->undo.size(), 3u);
-    EXPECT_EQ (view->undo[1].value, 0.0f);
-    EXPECT_EQ (view->undo[2].value, 0.0f) << "values read once, before the move";
+    ASSERT_EQ (view->undo.size(), 1u);
+    const auto& before = view->undo[0].before;
+    ASSERT_EQ (before.size(), 3u);
+    EXPECT_EQ (before[1].value, 0.0f);
+    EXPECT_EQ (before[2].value, 0.0f) << "values read once, before the move";
     EXPECT_NEAR (slotOf (pad).requestedEq[10].load(), 4.0f, 1.0e-4f) << "snapped to the 0.1 dB step";
 
-    view->moves = { ql::Move { s, "by hand", { { s, 10, -30.0f } } } };
+    view->moves = { ql::Move { s, "by hand", { { s, 10, -30.0f } }, uid } };
     view->applyClicked();
     EXPECT_EQ (slotOf (pad).requestedEq[10].load(), -18.0f) << "clamped to the range";
-    EXPECT_EQ (view->undo.size(), 1u);
-    EXPECT_NEAR (view->undo[0].value, 4.0f, 1.0e-4f);
+    ASSERT_EQ (view->undo.size(), 1u);
+    EXPECT_EQ (view->undo[0].before.size(), 1u);
+    EXPECT_NEAR (view->undo[0].before[0].value, 4.0f, 1.0e-4f);
 
-    view->undo = { { s, 9, 1234.56f }, { s, 9, 987.0f } };
+    view->undo = { { { s, uid }, { { s, 9, 1234.56f }, { s, 9, 987.0f } } } };
     view->undoClicked();
     EXPECT_EQ (slotOf (pad).requestedEq[9].load(), 1234.56f) << "the first entry is sent last, unclamped";
 }
