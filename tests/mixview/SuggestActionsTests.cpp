@@ -223,3 +223,142 @@ TEST_F (SuggestActionsTest, StatusShowsUnderTheMovesOrInsteadOfTheHelp)
             gold += image.getPixelAt (x, y) == MixView::kGold ? 1 : 0;
     EXPECT_GT (gold, 0);
 }
+
+namespace
+{
+// Lead (rank 1) with Pad and Strings giving way to it: SUGGEST proposes a
+// move for each of the two; Pad may close (and a newcomer take its slot)
+// before APPLY or before UNDO.
+class ClosingBetweenSuggestAndUndo : public SuggestActionsTest
+{
+protected:
+    void suggest()
+    {
+        lead = &addPeakedCopy ("Lead", 1);
+        pad = &addPeakedCopy ("Pad", 3);
+        strings = &addPeakedCopy ("Strings", 3);
+        openView (*lead);
+        tickAll();
+        view->suggestClicked();
+        ASSERT_EQ (view->moves.size(), 2u);
+        padSlot = pad->getSlotIndex();
+        stringsBefore = strings->currentParams().eq;
+    }
+
+    // Closes Pad; with a newcomer, another copy opens in its slot.
+    void closePad (bool newcomer)
+    {
+        for (auto& c : copies)
+            if (c.get() == pad)
+                c.reset();
+        pad = nullptr;
+
+        if (newcomer)
+        {
+            auto& n = addCopy ("Newcomer", 3);
+            ASSERT_EQ (n.getSlotIndex(), padSlot);
+        }
+    }
+
+    // Nothing was sent to whatever holds Pad's slot now.
+    bool padSlotUntouched() const
+    {
+        const auto& slot = copies[0]->getNetwork().slots[(size_t) padSlot];
+        for (const auto& flag : slot.eqRequestFlags)
+            if (flag.load() != 0)
+                return false;
+        return true;
+    }
+
+    bool stringsChanged() { return lead->eqOf (strings->getSlotIndex()) != stringsBefore; }
+
+    PriorityProcessor* lead = nullptr;
+    PriorityProcessor* pad = nullptr;
+    PriorityProcessor* strings = nullptr;
+    int padSlot = -1;
+    std::array<float, ql::kEqSize> stringsBefore {};
+};
+} // namespace
+
+TEST_F (ClosingBetweenSuggestAndUndo, ApplyAndUndoCountOnlyTheCopiesStillOpen)
+{
+    struct Case
+    {
+        bool closeBeforeApply;
+        bool newcomer;
+        const char* applied;
+        const char* undone;
+    };
+
+    for (auto c : { Case { true, true, "Applied to 1 track. Undo puts them back. 1 track was closed and left out.",
+                           "EQs put back the way they were." },
+                    Case { true, false, "Applied to 1 track. Undo puts them back. 1 track was closed and left out.",
+                           "EQs put back the way they were." },
+                    Case { false, true, "Applied to 2 tracks. Undo puts them back.",
+                           "EQs put back the way they were on 1 track. 1 track was closed and could not be put back." },
+                    Case { false, false, "Applied to 2 tracks. Undo puts them back.",
+                           "EQs put back the way they were on 1 track. 1 track was closed and could not be put back." } })
+    {
+        view.reset();
+        copies.clear();
+        suggest();
+        const auto where = juce::String (c.closeBeforeApply ? "closed before APPLY" : "closed before UNDO")
+                           + (c.newcomer ? ", newcomer in its slot" : "");
+
+        if (c.closeBeforeApply)
+            closePad (c.newcomer);
+        view->applyClicked();
+        EXPECT_EQ (view->status, c.applied) << where;
+        EXPECT_TRUE (stringsChanged()) << where;
+
+        if (! c.closeBeforeApply)
+            closePad (c.newcomer);
+        syncAll();
+        if (c.newcomer)
+        {
+            ASSERT_TRUE (padSlotUntouched()) << where;
+        }
+
+        view->undoClicked();
+        EXPECT_EQ (view->status, c.undone) << where;
+        EXPECT_TRUE (padSlotUntouched()) << where << ": UNDO reached the newcomer";
+        EXPECT_FALSE (stringsChanged()) << where;
+        if (c.newcomer)
+        {
+            syncAll();
+            EXPECT_EQ (copies.back()->currentParams().eq, ql::kEqDefaults) << where;
+        }
+    }
+}
+
+TEST_F (ClosingBetweenSuggestAndUndo, NothingLeftToChangeSaysSoAndKeepsTheLastUndo)
+{
+    suggest();
+    const auto padUid = slotOf (*pad).uid.load();
+    view->moves = { view->moves[1] };    // Strings only
+    view->applyClicked();
+    ASSERT_EQ (view->undo.size(), 1u);
+
+    // A suggestion for Pad alone, and Pad closes before APPLY.
+    view->moves = { ql::Move { padSlot, "Pad: by hand", { { padSlot, 0, 1.0f }, { padSlot, 10, -3.0f } }, padUid } };
+    closePad (true);
+    view->applyClicked();
+    EXPECT_EQ (view->status, "Nothing applied: the track was closed.");
+    EXPECT_TRUE (view->moves.empty());
+    EXPECT_TRUE (padSlotUntouched());
+    ASSERT_EQ (view->undo.size(), 1u) << "the last APPLY can still be undone";
+
+    view->undoClicked();
+    EXPECT_EQ (view->status, "EQs put back the way they were.");
+    EXPECT_FALSE (stringsChanged());
+
+    // Everything UNDO would put back closed.
+    view->moves = { ql::Move { strings->getSlotIndex(), "Strings: by hand", { { strings->getSlotIndex(), 10, -3.0f } },
+                               slotOf (*strings).uid.load() } };
+    view->applyClicked();
+    for (auto& c : copies)
+        if (c.get() == strings)
+            c.reset();
+    view->undoClicked();
+    EXPECT_EQ (view->status, "Nothing put back: the track was closed.");
+}
