@@ -10,8 +10,8 @@
 //   engine_bench [--rounds N] [row...]
 
 #include "processor/PluginProcessor.h"
-#include "processor/SectionCascade.h"
-#include "processor/MaskerScan.h"
+#include "processor/engine/SectionCascade.h"
+#include "processor/engine/MaskerScan.h"
 #include "tests/support/SetParameter.h"
 
 #include <juce_events/juce_events.h>

@@ -1,7 +1,7 @@
 #include "editor/SpectrumView.h"
 
 #include "views/RowHelpers.h"
-#include "processor/DipResponse.h"
+#include "processor/engine/DipResponse.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/Panels.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BandGrid.h"
-#include "EngineState.h"
+#include "processor/engine/EngineState.h"
 #include "Parameters.h"
 #include "Presets.h"
 #include "Registry.h"

@@ -1,6 +1,6 @@
 #include "Registry.h"
 
-#include "MaskerScan.h"
+#include "processor/engine/MaskerScan.h"
 
 namespace ql
 {

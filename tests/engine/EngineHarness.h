@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/MaskerScan.h"
+#include "processor/engine/MaskerScan.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/SetParameter.h"
 

@@ -1,13 +1,14 @@
 // The engine's fast paths against straightforward versions of the same work.
 
-#include "processor/BandAnalyser.h"
-#include "processor/DipBank.h"
-#include "processor/DipResponse.h"
-#include "processor/DuckGlide.h"
-#include "processor/FastMath.h"
-#include "processor/GiveWay.h"
-#include "processor/MaskerScan.h"
-#include "processor/SectionCascade.h"
+#include "processor/engine/BandAnalyser.h"
+#include "processor/engine/BandLevels.h"
+#include "processor/engine/DipBank.h"
+#include "processor/engine/DipResponse.h"
+#include "processor/engine/DuckGlide.h"
+#include "processor/engine/FastMath.h"
+#include "processor/engine/GiveWay.h"
+#include "processor/engine/MaskerScan.h"
+#include "processor/engine/SectionCascade.h"
 
 #include <gtest/gtest.h>
 

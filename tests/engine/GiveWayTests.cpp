@@ -1,5 +1,6 @@
-#include "processor/DipResponse.h"
-#include "processor/GiveWay.h"
+#include "processor/engine/BandLevels.h"
+#include "processor/engine/DipResponse.h"
+#include "processor/engine/GiveWay.h"
 
 #include <gtest/gtest.h>
 

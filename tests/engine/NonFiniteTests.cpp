@@ -1,5 +1,5 @@
 #include "EngineHarness.h"
-#include "processor/InputGuard.h"
+#include "processor/engine/InputGuard.h"
 
 #include <gtest/gtest.h>
 

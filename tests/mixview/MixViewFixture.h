@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mixview/MixView.h"
-#include "processor/MaskerScan.h"
+#include "processor/engine/MaskerScan.h"
 #include "tests/support/SetParameter.h"
 #include "tests/ui/UiTestSupport.h"
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "BandAnalyser.h"
-#include "Biquad.h"
-#include "Cookbook.h"
 #include "DipBank.h"
 #include "DipResponse.h"
-#include "EqDesign.h"
 #include "GiveWay.h"
-#include "Registry.h"
+#include "processor/Biquad.h"
+#include "processor/Cookbook.h"
+#include "processor/EqDesign.h"
+#include "processor/Registry.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BandGrid.h"
-#include "Biquad.h"
-#include "Cookbook.h"
 #include "Vectorise.h"
+#include "processor/BandGrid.h"
+#include "processor/Biquad.h"
+#include "processor/Cookbook.h"
 
 namespace ql
 {

@@ -1,8 +1,8 @@
 #include "BandAnalyser.h"
 
-#include "Cookbook.h"
-#include "VectorTypes.h"
 #include "Vectorise.h"
+#include "VectorTypes.h"
+#include "processor/Cookbook.h"
 
 #include <algorithm>
 #include <cstring>

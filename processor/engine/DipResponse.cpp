@@ -1,7 +1,7 @@
 #include "DipResponse.h"
 
-#include "VectorTypes.h"
 #include "Vectorise.h"
+#include "VectorTypes.h"
 
 #include <juce_core/juce_core.h>
 

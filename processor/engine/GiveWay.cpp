@@ -1,8 +1,9 @@
 #include "GiveWay.h"
 
+#include "BandLevels.h"
 #include "FastMath.h"
-#include "VectorTypes.h"
 #include "Vectorise.h"
+#include "VectorTypes.h"
 
 #include <algorithm>
 #include <cmath>

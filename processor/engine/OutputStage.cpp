@@ -1,5 +1,5 @@
-#include "PluginProcessor.h"
 #include "Vectorise.h"
+#include "processor/PluginProcessor.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
-#include "PluginProcessor.h"
 #include "SectionCascade.h"
+#include "processor/PluginProcessor.h"
 
 // The seven-band EQ over the whole block, ahead of the analysis, so it shapes
 // what is measured, what the dips work on and what Mix calls wet.

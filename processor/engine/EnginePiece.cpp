@@ -1,7 +1,8 @@
+#include "BandLevels.h"
 #include "DuckGlide.h"
 #include "GiveWay.h"
 #include "MaskerScan.h"
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 #include <algorithm>
 #include <cmath>

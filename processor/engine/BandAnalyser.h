@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BandGrid.h"
-#include "Biquad.h"
 #include "Vectorise.h"
+#include "processor/BandGrid.h"
+#include "processor/Biquad.h"
 
 namespace ql
 {

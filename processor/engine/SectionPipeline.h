@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Biquad.h"
-#include "VectorTypes.h"
 #include "Vectorise.h"
+#include "VectorTypes.h"
+#include "processor/Biquad.h"
 
 #include <cstddef>
 #include <utility>

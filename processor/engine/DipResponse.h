@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BandGrid.h"
 #include "Vectorise.h"
+#include "processor/BandGrid.h"
 
 namespace ql
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Biquad.h"
 #include "Vectorise.h"
+#include "processor/Biquad.h"
 
 namespace ql
 {

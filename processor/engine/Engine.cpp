@@ -1,5 +1,5 @@
 #include "InputGuard.h"
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "MaskerScan.h"
 
 #include "FastMath.h"
-#include "VectorTypes.h"
 #include "Vectorise.h"
+#include "VectorTypes.h"
 
 #include <cstring>
 

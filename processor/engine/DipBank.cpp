@@ -3,8 +3,8 @@
 #include "DipPipeline.h"
 #include "DipResponse.h"
 #include "FastMath.h"
-#include "VectorTypes.h"
 #include "Vectorise.h"
+#include "VectorTypes.h"
 
 #include <algorithm>
 #include <cstdint>

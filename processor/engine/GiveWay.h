@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BandGrid.h"
+#include "processor/BandGrid.h"
 
 namespace ql
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BandGrid.h"
-#include "Registry.h"
+#include "processor/BandGrid.h"
+#include "processor/Registry.h"
 
 #include <cstdint>
 
