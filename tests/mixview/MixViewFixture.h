@@ -5,6 +5,7 @@
 #include "tests/support/SetParameter.h"
 #include "tests/ui/UiTestSupport.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,12 @@ protected:
         view->setSize (1200, 568);
         view->setVisible (true);    // as the editor shows the page
         return *view;
+    }
+
+    // Closes a copy: its slot is free for the next copy that opens.
+    void closeCopy (const PriorityProcessor* p)
+    {
+        copies.erase (std::remove_if (copies.begin(), copies.end(), [p] (const auto& c) { return c.get() == p; }), copies.end());
     }
 
     ql::Slot& slotOf (PriorityProcessor& p) { return p.getNetwork().slots[(size_t) p.getSlotIndex()]; }

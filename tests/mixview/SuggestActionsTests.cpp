@@ -248,9 +248,7 @@ protected:
     // Closes Pad; with a newcomer, another copy opens in its slot.
     void closePad (bool newcomer)
     {
-        for (auto& c : copies)
-            if (c.get() == pad)
-                c.reset();
+        closeCopy (pad);
         pad = nullptr;
 
         if (newcomer)
@@ -268,6 +266,16 @@ protected:
             if (flag.load() != 0)
                 return false;
         return true;
+    }
+
+    // What has been asked of Pad's slot so far.
+    std::vector<float> padSlotRequests() const
+    {
+        const auto& slot = copies[0]->getNetwork().slots[(size_t) padSlot];
+        std::vector<float> r;
+        for (int k = 0; k < ql::kEqSize; ++k)
+            r.push_back (slot.eqRequestFlags[(size_t) k].load() != 0 ? slot.requestedEq[(size_t) k].load() : -999.0f);
+        return r;
     }
 
     bool stringsChanged() { return lead->eqOf (strings->getSlotIndex()) != stringsBefore; }
@@ -319,9 +327,10 @@ TEST_F (ClosingBetweenSuggestAndUndo, ApplyAndUndoCountOnlyTheCopiesStillOpen)
             ASSERT_TRUE (padSlotUntouched()) << where;
         }
 
+        const auto asked = padSlotRequests();
         view->undoClicked();
         EXPECT_EQ (view->status, c.undone) << where;
-        EXPECT_TRUE (padSlotUntouched()) << where << ": UNDO reached the newcomer";
+        EXPECT_EQ (padSlotRequests(), asked) << where << ": UNDO wrote into Pad's old slot";
         EXPECT_FALSE (stringsChanged()) << where;
         if (c.newcomer)
         {
@@ -356,9 +365,7 @@ TEST_F (ClosingBetweenSuggestAndUndo, NothingLeftToChangeSaysSoAndKeepsTheLastUn
     view->moves = { ql::Move { strings->getSlotIndex(), "Strings: by hand", { { strings->getSlotIndex(), 10, -3.0f } },
                                slotOf (*strings).uid.load() } };
     view->applyClicked();
-    for (auto& c : copies)
-        if (c.get() == strings)
-            c.reset();
+    closeCopy (strings);
     view->undoClicked();
     EXPECT_EQ (view->status, "Nothing put back: the track was closed.");
 }

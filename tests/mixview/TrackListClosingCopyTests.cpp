@@ -30,8 +30,11 @@ protected:
     PriorityProcessor& closeAndReplace()
     {
         for (auto& c : copies)
-            if (c != nullptr && c->getSlotIndex() == row.slot)
-                c.reset();
+            if (c->getSlotIndex() == row.slot)
+            {
+                closeCopy (c.get());
+                break;
+            }
 
         auto& newcomer = addCopy ("Newcomer", 4);
         EXPECT_EQ (newcomer.getSlotIndex(), row.slot);
