@@ -1,5 +1,6 @@
 #include "MixViewFixture.h"
 
+#include "compat/JuceCompat.h"
 #include "ui/Palette.h"
 
 namespace
@@ -62,7 +63,7 @@ TEST_F (SuggestionPanelTest, EveryMoveApplyWouldMakeCanBeReadInFull)
 
             // Room for at least as many lines as the text's width needs at this size.
             const auto width = panel().areaOf (block).getWidth();
-            const auto minLines = std::ceil (font.getStringWidthFloat (block.text) / width);
+            const auto minLines = std::ceil (compat::stringWidth (font, block.text) / width);
             EXPECT_GE (block.height, minLines * font.getHeight() - 1.0f) << where;
             if (i + 1 < blocks.size())
             {
