@@ -34,6 +34,7 @@ void MixTrackList::paint (juce::Graphics& g)
 
     rowGeoms.clear();
     hits.clear();
+    names.clear();
 
     const auto view = viewArea();
     const auto& network = owner.proc.getNetwork();
@@ -120,8 +121,22 @@ void MixTrackList::paintRow (juce::Graphics& g, const MixRow& row, juce::Rectang
     g.setColour (heardDry ? ui::colours::dim.withAlpha ((juce::uint8) 0x99)
                           : (row.playing ? ui::colours::text : ui::colours::dim));
     g.setFont (ui::uiFont (12.0f, isEdited));
-    g.drawText (row.name + (row.isThis ? " (this)" : ""), rest.withTrimmedRight (4.0f),
-                juce::Justification::centredLeft, true);
+    names.push_back (row.name + (row.isThis ? " (this)" : ""));
+    g.drawText (names.back(), rest.withTrimmedRight (4.0f), juce::Justification::centredLeft, true);
+}
+
+juce::String MixTrackList::tooltipAt (juce::Point<float> p) const
+{
+    if (! viewArea().contains (p))
+        return {};
+
+    for (const auto& geom : rowGeoms)
+        if (geom.bounds.contains (p))
+            for (size_t i = 0; i < hits.size(); ++i)
+                if (hits[i].copy == geom.copy())
+                    return names[i];
+
+    return {};
 }
 
 float MixTrackList::dropY (float y) const

@@ -13,7 +13,8 @@ class MixView;
 // solo and off. It scrolls when more copies are open than it shows; a dragged
 // row scrolls it near its edges. Every press acts on the copy drawn under it
 // in the last paint, and only while that copy still holds its slot.
-class MixTrackList : public ScrollPanel
+class MixTrackList : public ScrollPanel,
+                     public juce::TooltipClient
 {
 public:
     // The pressable boxes of one drawn row.
@@ -30,6 +31,10 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+
+    // A row's name is cut short to fit: the row under the pointer shows it whole.
+    juce::String getTooltip() override { return tooltipAt (getMouseXYRelative().toFloat()); }
+    juce::String tooltipAt (juce::Point<float> p) const;
 
     // The content height for the copies open now (the owner's timer calls it).
     void refresh();
@@ -50,6 +55,7 @@ public:
     // (rows out of view too, for the drop rule), and the boxes of the rows drawn.
     std::vector<qlui::RowGeom> rowGeoms;
     std::vector<Hit> hits;
+    std::vector<juce::String> names;    // the drawn rows' texts, in the order of hits
     ql::CopyRef dragRow;
     bool dragging = false;
     float dragStartY = 0.0f, dragY = 0.0f;

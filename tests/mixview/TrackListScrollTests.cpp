@@ -245,3 +245,19 @@ TEST_F (ScrollingTrackList, ADraggedRowScrollsTheListNearItsEdges)
     EXPECT_EQ (qlui::shownRank (own, mid.slot), atEdge);
     (void) v;
 }
+
+TEST_F (ScrollingTrackList, ARowsTooltipNamesItsCopyInFull)
+{
+    openWith (20, 15);    // the last row: rank 8, joined after the other rank-8 copy
+    copies[15]->updateTrackProperties ([] { juce::AudioProcessor::TrackProperties t; t.name = "Backing Vocals Left"; return t; }());
+    (void) paint();
+    ASSERT_GT (list().scrollOffset(), 0.0f);
+
+    const auto own = std::find_if (list().rowGeoms.begin(), list().rowGeoms.end(),
+                                   [&] (const qlui::RowGeom& g) { return g.slot == copies[15]->getSlotIndex(); });
+    EXPECT_EQ (list().tooltipAt (own->bounds.getCentre()), "Backing Vocals Left (this)");
+
+    // Only rows as drawn: nothing below the view or for a row out of sight.
+    EXPECT_EQ (list().tooltipAt ({ 120.0f, (float) list().getHeight() - 2.0f }), "");
+    EXPECT_EQ (list().tooltipAt (list().rowGeoms.front().bounds.getCentre()), "");
+}
