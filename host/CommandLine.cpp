@@ -6,13 +6,16 @@ namespace host
 {
 const char* const kUsage =
     "usage: quillet-host SESSION.json [--plugin PATH_OR_LV2_URI] [--out FOLDER] [--overwrite] [--quiet]\n"
+    "                    [--timing FILE]\n"
     "Renders every track of the session through its own copy of the plug-in (default: the VST3\n"
     "built with this host) and writes the processed tracks, the mix, each copy's state, a report\n"
     "and a picture of the give-way into the output folder, which is replaced as a whole.\n"
     "  --plugin     a .vst3 or .lv2 bundle, or an LV2 URI\n"
     "  --out        the output folder (default: the session's \"output\", else out/ beside it)\n"
     "  --overwrite  replace the output folder even if it holds files this host did not write\n"
-    "  --quiet      no progress lines\n";
+    "  --quiet      no progress lines\n"
+    "  --timing     also write the render time into FILE (JSON), for benchmarks; the outputs\n"
+    "               leave it out so that a render repeats byte for byte\n";
 
 Options parseArguments (const juce::StringArray& args)
 {
@@ -29,6 +32,8 @@ Options parseArguments (const juce::StringArray& args)
             options.plugin = valueOf (args[i]);
         else if (args[i] == "--out")
             options.outputFolder = valueOf (args[i]);
+        else if (args[i] == "--timing")
+            options.timingFile = juce::File::getCurrentWorkingDirectory().getChildFile (valueOf (args[i]));
         else if (args[i] == "--quiet")
             options.quiet = true;
         else if (args[i] == "--overwrite")

@@ -10,6 +10,7 @@ struct Options
 {
     juce::File session;
     juce::String plugin, outputFolder;
+    juce::File timingFile;    // where the render time goes; none when empty
     bool quiet = false;       // no progress lines
     bool overwrite = false;   // replace an output folder this host did not write
 };

@@ -2,6 +2,7 @@
 
 #include "HostError.h"
 #include "ParameterSetting.h"
+#include "RegularFile.h"
 
 #include <cmath>
 
@@ -109,9 +110,11 @@ juce::MemoryBlock readStateFile (const TrackSpec& track, PluginState::Wrapper fo
     juce::MemoryBlock saved;
     if (track.stateFile == juce::File())
         return saved;
-    const auto what = "track \"" + track.name + "\": state file " + track.stateFile.getFullPathName();
-    if (! track.stateFile.existsAsFile() || ! track.stateFile.loadFileAsData (saved) || saved.isEmpty())
-        throw HostError (what + " cannot be read");
+    const RegularFile file (track.stateFile, "track \"" + track.name + "\": state file");
+    const auto what = file.subject();
+    saved = file.readAll (kMostStateBytes);
+    if (saved.isEmpty())
+        throw HostError (what + " is empty");
 
     const auto state = readPluginState (saved);
     if (state.xml == nullptr)

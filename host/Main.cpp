@@ -25,14 +25,40 @@ namespace
 {
 constexpr int kRegistrySlots = 64;   // copies the plug-in's registry holds; any more run alone
 
-volatile std::sig_atomic_t interrupted = 0;
+constexpr unsigned kSecondsToStop = 10;   // after an interrupt, the most a stuck step may delay the end
+
+volatile std::sig_atomic_t interrupted = 0, committed = 0;
+
+// Should a step not come back to look at the flag (a plug-in stuck in a
+// call), the process ends anyway with the usual line. A staging folder it
+// leaves is removed by the next run.
+void endNow (int)
+{
+    static const char stopped[] = "quillet-host: interrupted; nothing was written\n";
+    static const char late[] = "quillet-host: interrupted after the outputs were written\n";
+    if (committed != 0)
+        (void) ! write (STDERR_FILENO, late, sizeof late - 1);
+    else
+        (void) ! write (STDERR_FILENO, stopped, sizeof stopped - 1);
+    _exit (130);
+}
+
+// A second interrupt ends the run at once.
+void noteInterrupt (int signalNumber)
+{
+    if (interrupted != 0)
+        endNow (signalNumber);
+    interrupted = 1;
+    alarm (kSecondsToStop);
+}
 
 // Installed at the start and again once the copies exist: a plug-in's
 // framework may put in its own handler while it loads.
 void stopOnSignals()
 {
+    std::signal (SIGALRM, endNow);
     for (auto signalNumber : { SIGINT, SIGTERM })
-        std::signal (signalNumber, [] (int) { interrupted = 1; });
+        std::signal (signalNumber, noteInterrupt);
 }
 
 void throwIfInterrupted()
@@ -220,6 +246,26 @@ void writeResults (const host::Session& session, Copies& copies, host::Renderer&
     files.commit();
 }
 
+// The render time, apart from the outputs, which repeat byte for byte.
+juce::String timingJson (const host::RenderReport& report, int tracks)
+{
+    auto timing = std::make_unique<juce::DynamicObject>();
+    timing->setProperty ("renderSeconds", report.renderSeconds);
+    timing->setProperty ("lengthSeconds", report.lengthSeconds);
+    timing->setProperty ("tracks", tracks);
+    return juce::JSON::toString (juce::var (timing.release()), false);
+}
+
+void checkTimingFile (const juce::File& timing, const host::Session& session)
+{
+    if (timing == juce::File())
+        return;
+    if (inputsOf (session).contains (timing) || host::OutputFiles::isRenderEntry (session.outputFolder, timing))
+        throw host::HostError ("--timing " + timing.getFullPathName() + " would overwrite an input or an output of the render");
+    if (timing.isDirectory())
+        throw host::HostError ("--timing " + timing.getFullPathName() + " is a folder");
+}
+
 int run (const host::Options& options)
 {
     stopOnSignals();
@@ -227,6 +273,7 @@ int run (const host::Options& options)
     const auto format = host::isLv2Plugin (session.plugin) ? host::PluginState::Wrapper::lv2 : host::PluginState::Wrapper::vst3;
 
     // Everything that can be checked before any work.
+    checkTimingFile (options.timingFile, session);
     std::vector<juce::MemoryBlock> states;
     for (auto& track : session.tracks)
         states.push_back (host::readStateFile (track, format));
@@ -265,7 +312,10 @@ int run (const host::Options& options)
     report.renderSeconds = renderer.seconds();
     const auto giveWays = measureAll (audio, renderer.outputs(), progress);
     writeResults (session, copies, renderer, giveWays, report, progress);
+    committed = 1;
     progress.clear();
+    if (options.timingFile != juce::File() && ! options.timingFile.replaceWithText (timingJson (report, (int) session.tracks.size())))
+        throw host::HostError ("cannot write " + options.timingFile.getFullPathName());
 
     for (auto& copy : copies.list)
         copy->releaseResources();

@@ -3,7 +3,16 @@
 #include "HostError.h"
 #include "WavFile.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace host
@@ -28,23 +37,69 @@ bool holdsOnlyOwnFiles (const juce::File& entry)
     return entry.existsAsFile();
 }
 
-bool renames (const juce::File& from, const juce::File& to)
+bool isDigits (const juce::String& text)
 {
-    return std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
+    return text.isNotEmpty() && text.containsOnly ("0123456789");
 }
 
-// Moves each of the render's entries that `from` holds into `to`, noting
-// where it went; false at the first that does not move.
-bool moveOwnEntries (const juce::File& from, const juce::File& to, juce::Array<juce::File>& moved)
+// The staging folder of another run into the same folder, whether this
+// host's or an earlier one's: ".NAME.PID.partial" or ".NAME.PID.old".
+std::optional<pid_t> runOfStagingName (const juce::String& name, const juce::String& folderName)
 {
-    for (auto& name : kOwnEntries)
-        if (from.getChildFile (name).exists())
-        {
-            if (! renames (from.getChildFile (name), to.getChildFile (name)))
-                return false;
-            moved.add (to.getChildFile (name));
-        }
-    return true;
+    const auto prefix = "." + folderName + ".";
+    if (! name.startsWith (prefix))
+        return std::nullopt;
+    const auto rest = name.substring (prefix.length());
+    for (juce::String suffix : { ".partial", ".old" })
+    {
+        const auto pid = rest.dropLastCharacters (suffix.length());
+        if (rest.endsWith (suffix) && isDigits (pid) && pid.length() <= 9)
+            return (pid_t) pid.getIntValue();
+    }
+    return std::nullopt;
+}
+
+bool processIsAlive (pid_t pid)
+{
+    return pid > 0 && (kill (pid, 0) == 0 || errno == EPERM);
+}
+
+// A running host holds a lock on its staging folder for its whole life.
+bool isLockedByARun (const juce::File& staging)
+{
+    const auto fd = open (staging.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const auto locked = flock (fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close (fd);
+    return locked;
+}
+
+// Hard links (copies where a link cannot be made) of an entry and all it
+// holds, so an entry of another tool moves over with the folder at no cost.
+bool carryOver (const juce::File& from, const juce::File& to)
+{
+    const auto source = from.getFullPathName(), target = to.getFullPathName();
+    struct stat info {};
+    if (lstat (source.toRawUTF8(), &info) != 0)
+        return false;
+    if (! S_ISDIR (info.st_mode))
+        return link (source.toRawUTF8(), target.toRawUTF8()) == 0 || (S_ISREG (info.st_mode) && from.copyFileTo (to));
+
+    if (mkdir (target.toRawUTF8(), info.st_mode & 07777) != 0)
+        return false;
+    auto* listing = opendir (source.toRawUTF8());
+    if (listing == nullptr)
+        return false;
+    bool ok = true;
+    while (auto* entry = readdir (listing))
+    {
+        const juce::String name (juce::CharPointer_UTF8 (entry->d_name));
+        if (name != "." && name != ".." && ! carryOver (from.getChildFile (name), to.getChildFile (name)))
+            ok = false;
+    }
+    closedir (listing);
+    return ok;
 }
 } // namespace
 
@@ -66,27 +121,68 @@ void OutputFiles::checkFolder (const juce::File& folder, bool overwrite, const j
     }
 }
 
+bool OutputFiles::isRenderEntry (const juce::File& folder, const juce::File& file)
+{
+    for (auto& name : kOwnEntries)
+        if (file == folder.getChildFile (name) || file.isAChildOf (folder.getChildFile (name)))
+            return true;
+    return false;
+}
+
 OutputFiles::OutputFiles (juce::File folderToWrite) : folder (std::move (folderToWrite))
 {
-    const auto tag = "." + folder.getFileName() + "." + juce::String ((int) getpid());
-    staging = folder.getSiblingFile (tag + ".partial");
-    previous = folder.getSiblingFile (tag + ".old");
+    // A folder reached through a link is replaced where it lies; the link stays.
+    if (folder.isSymbolicLink())
+        if (auto* real = realpath (folder.getFullPathName().toRawUTF8(), nullptr))
+        {
+            folder = juce::File (juce::CharPointer_UTF8 (real));
+            std::free (real);
+        }
+    if (auto* step = std::getenv ("QUILLET_HOST_KILL_AT_COMMIT_STEP"))
+        killAtStep = std::atoi (step);
 
     for (auto parent = folder.getParentDirectory(); ! parent.exists(); parent = parent.getParentDirectory())
         createdParents.add (parent);
+    removeLeftovers();
+
+    staging = folder.getSiblingFile ("." + folder.getFileName() + "." + juce::String ((int) getpid()) + ".partial");
     staging.deleteRecursively();
     if (! staging.createDirectory())
         throw HostError ("cannot create " + staging.getFullPathName());
+    stagingLock = open (staging.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (stagingLock >= 0)
+        flock (stagingLock, LOCK_EX);
 }
 
 OutputFiles::~OutputFiles()
 {
+    staging.deleteRecursively();   // after a commit, the previous outputs
+    if (stagingLock >= 0)
+        close (stagingLock);
     if (committed)
         return;
-    staging.deleteRecursively();
     for (auto& parent : createdParents)   // innermost first
         if (parent.isDirectory() && parent.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
             parent.deleteFile();
+}
+
+void OutputFiles::removeLeftovers() const
+{
+    const auto parent = folder.getParentDirectory();
+    if (! parent.isDirectory())
+        return;
+    for (auto& entry : parent.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+    {
+        const auto run = runOfStagingName (entry.getFileName(), folder.getFileName());
+        if (run && entry.isDirectory() && ! entry.isSymbolicLink() && ! processIsAlive (*run) && ! isLockedByARun (entry))
+            entry.deleteRecursively();
+    }
+}
+
+void OutputFiles::nextCommitStep()
+{
+    if (++commitSteps == killAtStep)
+        kill (getpid(), SIGKILL);
 }
 
 juce::File OutputFiles::fileFor (const juce::String& relativePath)
@@ -133,30 +229,37 @@ void OutputFiles::writePng (const juce::String& relativePath, const juce::Image&
 
 void OutputFiles::commit()
 {
+    const auto source = staging.getFullPathName(), target = folder.getFullPathName();
     if (! folder.isDirectory())
     {
-        if (! renames (staging, folder))
-            throw HostError ("cannot move the new outputs into " + folder.getFullPathName() + "; nothing was changed");
+        nextCommitStep();
+        if (renameat2 (AT_FDCWD, source.toRawUTF8(), AT_FDCWD, target.toRawUTF8(), RENAME_NOREPLACE) != 0
+            && ! (errno == EINVAL && rename (source.toRawUTF8(), target.toRawUTF8()) == 0))
+            throw HostError ("cannot move the new outputs into " + target + "; nothing was changed");
         committed = true;
         return;
     }
 
-    // The previous render's entries go aside, the new ones in; after a
-    // failed move everything goes back where it was.
-    if (! previous.createDirectory())
-        throw HostError ("cannot create " + previous.getFullPathName() + "; nothing was changed");
-    juce::Array<juce::File> setAside, movedIn;
-    if (! moveOwnEntries (folder, previous, setAside) || ! moveOwnEntries (staging, folder, movedIn))
+    // The new folder gets everything of the old one that is not the
+    // render's own, then the two swap places in one step: a run stopped at
+    // any moment leaves the whole old folder or the whole new one.
+    for (auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
     {
-        for (auto& entry : movedIn)
-            renames (entry, staging.getChildFile (entry.getFileName()));
-        for (auto& entry : setAside)
-            renames (entry, folder.getChildFile (entry.getFileName()));
-        previous.deleteFile();
-        throw HostError ("cannot replace the previous outputs in " + folder.getFullPathName() + "; nothing was changed");
+        if (kOwnEntries.contains (entry.getFileName()))
+            continue;
+        nextCommitStep();
+        if (! carryOver (entry, staging.getChildFile (entry.getFileName())))
+            throw HostError ("cannot carry " + entry.getFullPathName() + " over into the new outputs; nothing was changed");
     }
+    struct stat info {};
+    if (stat (target.toRawUTF8(), &info) == 0)
+        chmod (source.toRawUTF8(), info.st_mode & 07777);
+
+    nextCommitStep();
+    if (renameat2 (AT_FDCWD, source.toRawUTF8(), AT_FDCWD, target.toRawUTF8(), RENAME_EXCHANGE) != 0)
+        throw HostError ("cannot swap the new outputs into " + target + " (" + juce::String (std::strerror (errno))
+                         + "; the folder's file system must support an atomic exchange); nothing was changed");
     committed = true;
-    previous.deleteRecursively();
-    staging.deleteRecursively();
+    nextCommitStep();
 }
 } // namespace host

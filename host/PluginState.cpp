@@ -6,7 +6,6 @@ namespace host
 {
 namespace
 {
-constexpr int64_t kMaxStateBytes = 4 << 20;   // a real state is a few kilobytes
 constexpr int kMaxDepth = 8;                  // a real state nests two deep, its VST3 wrapper two
 
 // Plain XML only: elements, attributes and text under an optional XML
@@ -52,7 +51,7 @@ bool isPlainXml (const std::string& text)
 // JUCE's block for XML state: "VC2!", a 32-bit length, the text.
 std::unique_ptr<juce::XmlElement> xmlOfBlock (const void* data, size_t size)
 {
-    if (size <= 8 || size > (size_t) kMaxStateBytes || std::memcmp (data, "VC2!", 4) != 0)
+    if (size <= 8 || size > (size_t) kMostStateBytes || std::memcmp (data, "VC2!", 4) != 0)
         return nullptr;
     const auto length = (int32_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4);
     if (length <= 0)
@@ -76,7 +75,7 @@ std::optional<juce::MemoryBlock> fromJuceBase64 (const juce::String& text)
 {
     const auto dot = text.indexOfChar ('.');
     if (dot < 1 || dot > 8 || ! text.substring (0, dot).containsOnly ("0123456789")
-        || text.substring (0, dot).getLargeIntValue() > kMaxStateBytes)
+        || text.substring (0, dot).getLargeIntValue() > kMostStateBytes)
         return std::nullopt;
     juce::MemoryBlock block;
     if (! block.fromBase64Encoding (text))
@@ -151,15 +150,15 @@ juce::MemoryBlock stateBlockOf (const juce::String& xmlText)
 
 juce::MemoryBlock PluginState::asVst3State() const
 {
-    juce::XmlElement wrapper ("VST3PluginState");
+    juce::XmlElement document ("VST3PluginState");
     if (xml != nullptr)
-        wrapper.createNewChildElement ("IComponent")->addTextElement (blockOf (*xml).toBase64Encoding());
-    return blockOf (wrapper);
+        document.createNewChildElement ("IComponent")->addTextElement (blockOf (*xml).toBase64Encoding());
+    return blockOf (document);
 }
 
 PluginState readPluginState (const juce::MemoryBlock& hostedState)
 {
-    if (hostedState.getSize() > (size_t) kMaxStateBytes)
+    if (hostedState.getSize() > (size_t) kMostStateBytes)
         return {};
     if (auto wrapper = xmlOfBlock (hostedState.getData(), hostedState.getSize()))
         return wrapper->hasTagName ("VST3PluginState") ? fromVst3Wrapper (*wrapper) : PluginState {};

@@ -7,6 +7,8 @@
 
 namespace host
 {
+constexpr int64_t kMostStateBytes = 4 << 20;   // a real state is a few kilobytes
+
 // What a hosted copy saves wraps the plug-in's own state: a VST3 host keeps
 // it in an XML document, an LV2 host in Turtle text. Both are taken apart
 // here, and every piece of text is screened before an XML parser sees it, so

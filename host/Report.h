@@ -24,7 +24,7 @@ struct RenderReport
     int blockSize = 0;
     bool varyBlockSize = false;
     int audioThreads = 1;
-    double renderSeconds = 0.0;          // printed, not in the JSON, so that a repeated render writes the same bytes
+    double renderSeconds = 0.0;          // printed and given to --timing, never in the JSON, so that a repeated render writes the same bytes
     juce::StringArray runsAlone;         // tracks whose copies found no room in the plug-in's registry
     std::vector<TrackReport> tracks;
 };

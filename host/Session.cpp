@@ -1,6 +1,8 @@
 #include "Session.h"
 
 #include "HostError.h"
+#include "RegularFile.h"
+#include "StrictJson.h"
 
 #include <cmath>
 
@@ -8,36 +10,12 @@ namespace host
 {
 namespace
 {
-constexpr int kMostNesting = 32;
+constexpr int kMostNesting = 32;                    // a session nests three deep
+constexpr int64_t kMostSessionBytes = 16 << 20;     // a session of 64 tracks is a few kilobytes
 
 juce::File resolve (const juce::File& sessionFile, const juce::String& path)
 {
     return sessionFile.getParentDirectory().getChildFile (path);
-}
-
-// JUCE's JSON reader recurses once per level; a session nests three deep.
-bool nestsTooDeep (const juce::String& json)
-{
-    int depth = 0;
-    bool inString = false;
-    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (inString)
-        {
-            if (c == '\\' && ! (p + 1).isEmpty())
-                ++p;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-            inString = true;
-        else if ((c == '[' || c == '{') && ++depth > kMostNesting)
-            return true;
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return false;
 }
 
 // An object of keys and values: JUCE's var also counts arrays as objects.
@@ -111,16 +89,11 @@ TrackSpec readTrack (const juce::File& sessionFile, const juce::var& track, int 
 Session readSession (const juce::File& sessionFile)
 {
     const auto where = sessionFile.getFileName();
-    if (! sessionFile.existsAsFile())
-        throw HostError ("session file not found: " + sessionFile.getFullPathName());
-
-    const auto text = sessionFile.loadFileAsString();
-    if (nestsTooDeep (text))
-        throw HostError (where + ": nested too deeply to be a session");
-    juce::var root;
-    auto parsed = juce::JSON::parse (text, root);
-    if (parsed.failed())
-        throw HostError (where + ": malformed JSON: " + parsed.getErrorMessage());
+    const auto text = RegularFile (sessionFile, "session file").readAll (kMostSessionBytes);
+    const auto parsed = parseStrictJson (static_cast<const char*> (text.getData()), text.getSize(), kMostNesting);
+    if (parsed.error.isNotEmpty())
+        throw HostError (where + ": malformed JSON: " + parsed.error);
+    const auto& root = parsed.value;
     if (! isJsonObject (root))
         throw HostError (where + ": the session must be a JSON object");
     checkKeys (root, { "plugin", "blockSize", "varyBlockSize", "audioThreads", "output", "tracks" }, where);

@@ -4,6 +4,10 @@
 #include "host/PluginState.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace hosttest;
 
@@ -15,6 +19,7 @@ struct BadInput
     juce::String session;   // JSON; the folder holds the files that BadInputFolder writes
     const char* expected;   // part of the one-line message
     const char* plugin = nullptr;   // a --plugin argument, relative to the folder unless it is a URI
+    const char* sessionPath = nullptr;   // given instead of the session file, relative to the folder
 };
 
 juce::String oneTrack (const char* settings, const char* file = "good.wav")
@@ -38,7 +43,39 @@ const BadInput kCases[] = {
     { "garbage state file", oneTrack (R"(,"state":"garbage.state")"), "holds no saved state of this plug-in" },
     { "deeply nested state file", oneTrack (R"(,"state":"nested.state")"), "holds no saved state of this plug-in" },
     { "state file with a processing instruction", oneTrack (R"(,"state":"instruction.state")"), "holds no saved state of this plug-in" },
-    { "missing state file", oneTrack (R"(,"state":"nowhere.state")"), "cannot be read" },
+    { "missing state file", oneTrack (R"(,"state":"nowhere.state")"), "state file not found" },
+
+    // Files that lie about their length: refused, never padded with silence
+    { "wav cut short", oneTrack ("", "cut-short.wav"),
+      "cut-short.wav is cut short: its header claims 1.000 s (48000 frames), the file holds 0.052 s (2478 frames)" },
+    { "wav claiming 400 MB", oneTrack ("", "claims-400-mb.wav"),
+      "claims-400-mb.wav is cut short: its header claims 4166.667 s (200000000 frames), the file holds 0.001 s (50 frames)" },
+    { "aiff cut short", oneTrack ("", "cut-short.aiff"), "cut-short.aiff is cut short: its header claims 1.000 s (48000 frames), the file holds" },
+    { "rf64 cut short", oneTrack ("", "cut-short-rf64.wav"), "cut-short-rf64.wav is cut short: its header claims 1.000 s (48000 frames), the file holds 0.100 s (4800 frames)" },
+    { "zero byte audio file", oneTrack ("", "zero.wav"), "zero.wav is empty (0 bytes)" },
+    { "wav without samples", oneTrack ("", "no-samples.wav"), "no-samples.wav holds no samples" },
+
+    // Headers a decoder would misreport
+    { "65535 channels", oneTrack ("", "channels-65535.wav"), "needs a mono or stereo file, channels-65535.wav has 65535 channels" },
+    { "no channels", oneTrack ("", "channels-0.wav"), "needs a mono or stereo file, channels-0.wav has 0 channels" },
+    { "a rate of zero", oneTrack ("", "zero-hertz.wav"), "zero-hertz.wav is at 0 Hz; the plug-in runs at 22050 to 192000 Hz" },
+    { "seven bit samples", oneTrack ("", "seven-bit.wav"), "has 7-bit samples; 8, 16, 24 and 32-bit PCM and 32-bit float are read" },
+    { "48 bit samples", oneTrack ("", "48-bit.wav"), "has 48-bit samples" },
+    { "64 bit float", oneTrack ("", "64-bit-float.wav"), "has 64-bit float samples" },
+    { "a law", oneTrack ("", "a-law.wav"), "a-law.wav is A-law encoded" },
+    { "mu law", oneTrack ("", "mu-law.wav"), "mu-law.wav is mu-law encoded" },
+    { "compressed wav", oneTrack ("", "adpcm.wav"), "adpcm.wav is compressed (WAV format tag 0x0002)" },
+
+    // Special files: refused before they are opened, so nothing waits or reads forever
+    { "folder as the audio file", oneTrack ("", "folder.wav"), "folder.wav is a folder, not a regular file" },
+    { "fifo as the audio file", oneTrack ("", "fifo.wav"), "fifo.wav is a FIFO (named pipe), not a regular file" },
+    { "fifo as a state file", oneTrack (R"(,"state":"fifo.state")"), "fifo.state is a FIFO (named pipe), not a regular file" },
+    { "device as a state file", oneTrack (R"(,"state":"zero.state")"), "zero.state is a device, not a regular file" },
+    { "folder as a state file", oneTrack (R"(,"state":"folder.wav")"), "folder.wav is a folder, not a regular file" },
+    { "state file of three gigabytes", oneTrack (R"(,"state":"huge.state")"), "huge.state is 3221225472 bytes; it may hold at most 4 MiB" },
+    { "fifo as the session", "", "fifo.wav is a FIFO (named pipe), not a regular file", nullptr, "fifo.wav" },
+    { "folder as the session", "", "folder.wav is a folder, not a regular file", nullptr, "folder.wav" },
+    { "session of seventeen megabytes", "", "huge.json is 17825792 bytes; it may hold at most 16 MiB", nullptr, "huge.json" },
 
     // Session shapes
     { "malformed session", R"({"tracks":[{"name":"A","file":"good.wav"})", "malformed JSON" },
@@ -47,6 +84,14 @@ const BadInput kCases[] = {
     { "track that is an array", R"({"tracks":[[]]})", "track 1 is not an object" },
     { "params that are an array", withParams ("[]"), "\"params\" must be an object" },
     { "session nested deeply", juce::String::repeatedString ("[", 100000), "nested too deeply" },
+    { "duplicate parameter", withParams (R"({"rank":1,"rank":8})"), "malformed JSON: line 1, column 61: the key \"rank\" appears twice in one object" },
+    { "duplicate file", R"({"tracks":[{"name":"A","file":"good.wav","file":"other-rate.wav"}]})", "the key \"file\" appears twice" },
+    { "duplicate tracks", R"({"tracks":[{"name":"A","file":"good.wav"}],"tracks":[]})", "the key \"tracks\" appears twice" },
+    { "text after the session", R"({"tracks":[{"name":"A","file":"good.wav"}]} {})", "text after the end of the JSON value" },
+    { "trailing comma in an object", R"({"tracks":[{"name":"A","file":"good.wav",}]})", "a comma before the closing brace" },
+    { "trailing comma in an array", R"({"tracks":[{"name":"A","file":"good.wav"},]})", "a comma before the closing bracket" },
+    { "comment in the session", "{\"tracks\":[{\"name\":\"A\",\"file\":\"good.wav\"}] // mine\n}", "a comma or closing brace expected" },
+    { "session that is not utf8", "", "malformed JSON: not UTF-8 text", nullptr, "latin-1.json" },
     { "track name on two lines", R"({"tracks":[{"name":"A\nB","file":"good.wav"}]})", "must be one line of text" },
     { "unknown session key", R"({"blocksize":64,"tracks":[{"name":"A","file":"good.wav"}]})", "unknown key \"blocksize\"" },
     { "no tracks", R"({"tracks":[]})", "\"tracks\" must be a non-empty array" },
@@ -94,6 +139,51 @@ protected:
         file ("nested.state").replaceWithData (nested.getData(), nested.getSize());
         const auto instruction = host::stateBlockOf ("<?xml version=\"1.0\"?> <?work x?><VST3PluginState/>");
         file ("instruction.state").replaceWithData (instruction.getData(), instruction.getSize());
+
+        writeCraftedWav (file ("cut-short.wav"), { 1, 48000, 16, 1, 2478, 96000 });   // 5000 bytes claiming 1 s
+        writeCraftedWav (file ("claims-400-mb.wav"), { 1, 48000, 16, 1, 50, 400000000 });
+        writeCutShortAiff (file ("cut-short.aiff"));
+        writeRf64 (file ("cut-short-rf64.wav"), makeSignal (1, 0.1, [] (double) { return 0.0f; }), 48000);
+        file ("zero.wav").create();
+        writeCraftedWav (file ("no-samples.wav"), { 1, 48000, 16, 1, 0 });
+        writeCraftedWav (file ("channels-65535.wav"), { 1, 48000, 16, 65535, 1 });
+        writeCraftedWav (file ("channels-0.wav"), { 1, 48000, 16, 0, 100 });
+        writeCraftedWav (file ("zero-hertz.wav"), { 1, 0, 16, 1, 100 });
+        writeCraftedWav (file ("seven-bit.wav"), { 1, 48000, 7, 1, 100 });
+        writeCraftedWav (file ("48-bit.wav"), { 1, 48000, 48, 1, 100 });
+        writeCraftedWav (file ("64-bit-float.wav"), { 3, 48000, 64, 1, 100 });
+        writeCraftedWav (file ("a-law.wav"), { 6, 48000, 8, 1, 100 });
+        writeCraftedWav (file ("mu-law.wav"), { 7, 48000, 8, 1, 100 });
+        writeCraftedWav (file ("adpcm.wav"), { 2, 48000, 4, 1, 100 });
+
+        // Special and huge files, made here and never kept: the huge ones are sparse.
+        file ("folder.wav").createDirectory();
+        for (auto name : { "fifo.wav", "fifo.state" })
+            ASSERT_EQ (mkfifo (file (name).getFullPathName().toRawUTF8(), 0600), 0);
+        ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file ("zero.state"), true));
+        makeSparse (file ("huge.state"), (juce::int64) 3 << 30);
+        makeSparse (file ("huge.json"), (juce::int64) 17 << 20);
+        const char latin1[] = "{\"tracks\":[{\"name\":\"Caf\xe9\",\"file\":\"good.wav\"}]}";
+        file ("latin-1.json").replaceWithData (latin1, sizeof latin1 - 1);
+    }
+
+    static void makeSparse (const juce::File& sparse, juce::int64 size)
+    {
+        sparse.create();
+        ASSERT_EQ (truncate (sparse.getFullPathName().toRawUTF8(), size), 0);
+    }
+
+    // 1 s of 16-bit mono claimed, a tenth of it there.
+    static void writeCutShortAiff (const juce::File& aiff)
+    {
+        {
+            juce::AiffAudioFormat format;
+            std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (aiff.createOutputStream().release(), kRate, 1, 16, {}, 0));
+            ASSERT_NE (writer, nullptr);
+            auto second = makeSignal (1, 1.0, [] (double) { return 0.1f; });
+            writer->writeFromAudioSampleBuffer (second, 0, second.getNumSamples());
+        }
+        ASSERT_EQ (truncate (aiff.getFullPathName().toRawUTF8(), 10000), 0);
     }
 
     juce::File file (const char* name) const { return scratch.folder.getChildFile (name); }
@@ -105,8 +195,9 @@ protected:
 TEST_P (HostBadInput, FailsWithOneLineAndWritesNothing)
 {
     const auto& bad = GetParam();
-    auto session = file ("session.json");
-    session.replaceWithText (bad.session);
+    auto session = file (bad.sessionPath != nullptr ? bad.sessionPath : "session.json");
+    if (bad.sessionPath == nullptr)
+        session.replaceWithText (bad.session);
     const auto before = snapshotOf (scratch.folder);
 
     juce::StringArray args { session.getFullPathName() };
@@ -126,3 +217,76 @@ TEST_P (HostBadInput, FailsWithOneLineAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P (Cases, HostBadInput, ::testing::ValuesIn (kCases),
                           [] (const auto& testCase)
                           { return juce::String (testCase.param.what).toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789 ").replaceCharacter (' ', '_').toStdString(); });
+
+namespace
+{
+struct GoodFile
+{
+    const char* name;
+    int bits;
+    bool floatingPoint = false;
+    bool aiff = false;
+    bool extensible = false;   // WAVE_FORMAT_EXTENSIBLE, as writers use for a channel layout
+};
+} // namespace
+
+// The host reads headers itself before the decoder does; every kind of file
+// it takes must still come through whole and unchanged.
+TEST (HostGoodInput, EveryDepthAndContainerRendersWholeAndUnchanged)
+{
+    const GoodFile files[] = { { "pcm8.wav", 8 }, { "pcm16.wav", 16 }, { "pcm24.wav", 24 }, { "float.wav", 32, true },
+                               { "extensible24.wav", 24, false, false, true }, { "pcm8.aiff", 8, false, true },
+                               { "pcm16.aiff", 16, false, true }, { "pcm24.aiff", 24, false, true } };
+    ScratchFolder scratch;
+    auto ramp = makeSignal (2, 0.25, [] (double t) { return (float) (0.8 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t)); });
+    ramp.applyGain (1, 0, ramp.getNumSamples(), -0.5f);
+
+    juce::Array<juce::var> tracks;
+    for (auto& good : files)
+    {
+        std::unique_ptr<juce::AudioFormat> format;
+        if (good.aiff)
+            format = std::make_unique<juce::AiffAudioFormat>();
+        else
+            format = std::make_unique<juce::WavAudioFormat>();
+        auto file = scratch.folder.getChildFile (good.name);
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            good.extensible ? format->createWriterFor (file.createOutputStream().release(), kRate, juce::AudioChannelSet::stereo(), good.bits, {}, 0)
+                            : format->createWriterFor (file.createOutputStream().release(), kRate, 2, good.bits, {}, 0));
+        ASSERT_NE (writer, nullptr) << good.name;
+        ASSERT_EQ (writer->isFloatingPoint(), good.floatingPoint) << good.name;
+        writer->writeFromAudioSampleBuffer (ramp, 0, ramp.getNumSamples());
+        writer.reset();
+        tracks.add (trackJson (good.name, good.name, {}));
+    }
+
+    // 32-bit PCM, which no JUCE writer makes: the crafted header with the samples written over its silence.
+    auto pcm32 = scratch.folder.getChildFile ("pcm32.wav");
+    writeCraftedWav (pcm32, { 1, 48000, 32, 2, ramp.getNumSamples() });
+    {
+        juce::FileOutputStream samples (pcm32);
+        samples.setPosition (44);
+        for (int s = 0; s < ramp.getNumSamples(); ++s)
+            for (int ch = 0; ch < 2; ++ch)
+                samples.writeInt ((int) std::lround (ramp.getSample (ch, s) * 2147483647.0));
+    }
+    tracks.add (trackJson ("pcm32.wav", "pcm32.wav", {}));
+    writeRf64 (scratch.folder.getChildFile ("rf64.wav"), ramp);
+    tracks.add (trackJson ("rf64.wav", "rf64.wav", {}));
+
+    auto session = writeSession (scratch.folder, sessionJson ("out", tracks));
+    auto result = runHost ({ session.getFullPathName(), "--quiet" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    for (int i = 0; i < tracks.size(); ++i)
+    {
+        const GoodFile crafted[] = { { "pcm32.wav", 32 }, { "rf64.wav", 16 } };
+        const auto& good = i < (int) std::size (files) ? files[i] : crafted[i - (int) std::size (files)];
+        auto out = readWav (scratch.folder.getChildFile ("out/tracks/" + juce::String (i + 1).paddedLeft ('0', 2) + " " + good.name + ".wav"));
+        ASSERT_EQ (out.getNumSamples(), ramp.getNumSamples()) << good.name;
+        const auto tolerance = good.floatingPoint ? 1.0e-6f : 2.0f / (float) (1 << (juce::jmin (good.bits, 24) - 1));
+        for (int ch = 0; ch < 2; ++ch)
+            for (int s = 0; s < ramp.getNumSamples(); ++s)
+                ASSERT_NEAR (out.getSample (ch, s), ramp.getSample (ch, s), tolerance) << good.name << ", channel " << ch << ", sample " << s;
+    }
+}

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <unistd.h>
 
 using namespace hosttest;
 
@@ -106,9 +108,143 @@ TEST_F (OutputFolder, AnInterruptedRenderLeavesTheFolderAsItWas)
     file.replaceWithText (juce::JSON::toString (sessionJson ("out", tracks)));
     const auto withLong = snapshotOf (scratch.folder);
 
-    EXPECT_EQ (interruptHost ({ file.getFullPathName(), "--quiet" }, 1500), 130);
-    EXPECT_EQ (snapshotOf (scratch.folder), withLong);
+    for (auto signalNumber : { SIGINT, SIGTERM })
+    {
+        auto result = interruptHost ({ file.getFullPathName(), "--quiet" }, 500, signalNumber);
+        EXPECT_EQ (result.exitCode, 130) << result.output;
+        EXPECT_EQ (result.output.trim(), "quillet-host: interrupted; nothing was written");
+        EXPECT_EQ (snapshotOf (scratch.folder), withLong);
+    }
     EXPECT_NE (before, withLong);
+}
+
+namespace
+{
+// Every file of a folder with its bytes (states only by name: each new copy
+// draws a random id), to tell one render's folder from another's.
+juce::StringArray contentsOf (const juce::File& folder)
+{
+    juce::StringArray entries;
+    for (auto& file : folder.findChildFiles (juce::File::findFiles, true))
+    {
+        const auto path = file.getRelativePathFrom (folder);
+        juce::MemoryBlock bytes;
+        if (! path.startsWith ("states"))
+            file.loadFileAsData (bytes);
+        entries.add (path + " " + juce::String (bytes.toBase64Encoding().hashCode64()));
+    }
+    entries.sort (false);
+    return entries;
+}
+
+juce::StringArray stagingLeftBeside (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (auto& entry : folder.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "." + folder.getFileName() + ".*"))
+        names.add (entry.getFileName());
+    names.sort (false);
+    return names;
+}
+} // namespace
+
+TEST_F (OutputFolder, AKillAtAnyStepOfTheSwitchLeavesTheWholeOldOrTheWholeNewFolderAndTheNextRunCleansUp)
+{
+    // What the new render holds, another tool's entries beside it.
+    ASSERT_EQ (render (1, { "--out", scratch.folder.getChildFile ("reference").getFullPathName() }).exitCode, 0);
+    auto reference = scratch.folder.getChildFile ("reference");
+    reference.getChildFile ("window.png").replaceWithText ("another tool's picture");
+    reference.getChildFile ("notes/today.txt").create();
+    reference.getChildFile ("notes/today.txt").replaceWithText ("mine");
+    const auto whollyNew = contentsOf (reference);
+    auto oneTrack = scratch.folder.getChildFile ("one.json");
+    oneTrack.replaceWithText (juce::JSON::toString (sessionJson ("out", { trackJson ("Track 1", "in.wav", {}) })));
+
+    bool sawOld = false, sawNew = false, sawLeftovers = false, finished = false;
+    for (int step = 1; step <= 20 && ! finished; ++step)
+    {
+        ASSERT_EQ (render (3).exitCode, 0);
+        out().getChildFile ("window.png").replaceWithText ("another tool's picture");
+        out().getChildFile ("notes/today.txt").create();
+        out().getChildFile ("notes/today.txt").replaceWithText ("mine");
+        const auto whollyOld = contentsOf (out());
+        ASSERT_TRUE (stagingLeftBeside (out()).isEmpty()) << "the run before cleaned up after the killed one";
+
+        auto killed = runHost ({ oneTrack.getFullPathName(), "--quiet" }, { "QUILLET_HOST_KILL_AT_COMMIT_STEP=" + juce::String (step) });
+        finished = killed.exitCode == 0;
+        if (! finished)
+        {
+            ASSERT_EQ (killed.exitCode, 128 + SIGKILL) << "step " << step << ": " << killed.output;
+        }
+
+        const auto now = contentsOf (out());
+        EXPECT_TRUE (now == whollyOld || now == whollyNew) << "step " << step << ":\n" << now.joinIntoString ("\n");
+        sawOld = sawOld || now == whollyOld;
+        sawNew = sawNew || now == whollyNew;
+        sawLeftovers = sawLeftovers || ! stagingLeftBeside (out()).isEmpty();
+    }
+    EXPECT_TRUE (finished) << "the render ends once the hook asks for a step it never takes";
+    EXPECT_TRUE (sawOld && sawNew && sawLeftovers);
+
+    ASSERT_EQ (runHost ({ oneTrack.getFullPathName(), "--quiet" }).exitCode, 0);
+    EXPECT_EQ (contentsOf (out()), whollyNew);
+    EXPECT_TRUE (stagingLeftBeside (out()).isEmpty());
+}
+
+TEST_F (OutputFolder, AKilledFirstRenderLeavesNoFolderAndTheNextRunCleansUp)
+{
+    auto killed = runHost ({ writeSession (scratch.folder, sessionJson ("out", { trackJson ("Track 1", "in.wav", {}) })).getFullPathName(), "--quiet" },
+                           { "QUILLET_HOST_KILL_AT_COMMIT_STEP=1" });
+    ASSERT_EQ (killed.exitCode, 128 + SIGKILL) << killed.output;
+    EXPECT_FALSE (out().exists());
+    EXPECT_EQ (stagingLeftBeside (out()).size(), 1);
+
+    ASSERT_EQ (render (1).exitCode, 0);
+    EXPECT_TRUE (out().getChildFile ("mix.wav").existsAsFile());
+    EXPECT_TRUE (stagingLeftBeside (out()).isEmpty());
+}
+
+TEST_F (OutputFolder, OnlyTheStagingFoldersOfEndedRunsAreRemoved)
+{
+    // Staging names of runs that ended (no such process), of this host and
+    // of its earlier versions; a live run's; and names that only look alike.
+    const juce::StringArray ended { ".out.999999999.partial", ".out.999999998.old" };
+    const juce::StringArray kept { ".out." + juce::String ((int) getpid()) + ".partial", ".out.abc.partial", ".other.999999999.partial",
+                                   "out.999999999.partial", ".out.999999999.partial.keep", ".out.1234567890.old" };
+    for (auto& name : ended)
+        scratch.folder.getChildFile (name).getChildFile ("tracks/01 A.wav").create();
+    for (auto& name : kept)
+        scratch.folder.getChildFile (name).getChildFile ("mine.txt").create();
+    scratch.folder.getChildFile (".out.999999997.old").create();   // a file, not a folder a run makes
+
+    ASSERT_EQ (render (1).exitCode, 0);
+
+    for (auto& name : ended)
+        EXPECT_FALSE (scratch.folder.getChildFile (name).exists()) << name;
+    for (auto& name : kept)
+        EXPECT_TRUE (scratch.folder.getChildFile (name).getChildFile ("mine.txt").existsAsFile()) << name;
+    EXPECT_TRUE (scratch.folder.getChildFile (".out.999999997.old").existsAsFile());
+}
+
+TEST_F (OutputFolder, TheRenderTimeGoesIntoItsOwnFileAndNeverIntoTheOutputs)
+{
+    auto timing = scratch.folder.getChildFile ("timing.json");
+    auto result = render (2, { "--timing", timing.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    auto figures = juce::JSON::parse (timing);
+    EXPECT_GT ((double) figures["renderSeconds"], 0.0);
+    EXPECT_DOUBLE_EQ ((double) figures["lengthSeconds"], 0.3);
+    EXPECT_EQ ((int) figures["tracks"], 2);
+    EXPECT_FALSE (out().getChildFile ("report.json").loadFileAsString().contains ("renderSeconds"));
+
+    for (auto clash : { out().getChildFile ("report.json"), out().getChildFile ("tracks/time.json"), scratch.folder.getChildFile ("in.wav") })
+    {
+        const auto before = snapshotOf (scratch.folder);
+        auto refused = render (2, { "--timing", clash.getFullPathName() });
+        EXPECT_EQ (refused.exitCode, 1) << clash.getFullPathName();
+        EXPECT_TRUE (refused.output.contains ("would overwrite an input or an output of the render")) << refused.output;
+        EXPECT_EQ (snapshotOf (scratch.folder), before);
+    }
 }
 
 TEST_F (OutputFolder, ALongTrackNameRendersWithAFileNameThatFits)

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstring>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,23 +42,59 @@ void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
     writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
 }
 
-void writePcmWav (const juce::File& file, juce::uint32 rate, int bitsPerSample, int channels, int frames)
+void writeCraftedWav (const juce::File& file, const WavFields& fields)
 {
-    const auto blockAlign = channels * ((bitsPerSample + 7) / 8);
+    const auto blockAlign = fields.channels * ((fields.bitsPerSample + 7) / 8);
+    const auto dataBytes = (juce::int64) fields.frames * blockAlign;
     juce::MemoryOutputStream out;
     out.write ("RIFF", 4);
-    out.writeInt (36 + frames * blockAlign);
+    out.writeInt ((int) (36 + dataBytes));
     out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort ((short) fields.formatTag);
+    out.writeShort ((short) fields.channels);
+    out.writeInt ((int) fields.rate);
+    out.writeInt ((int) (fields.rate * (juce::uint32) blockAlign));
+    out.writeShort ((short) blockAlign);
+    out.writeShort ((short) fields.bitsPerSample);
+    out.write ("data", 4);
+    out.writeInt ((int) (fields.claimedDataBytes >= 0 ? fields.claimedDataBytes : dataBytes));
+    out.writeRepeatedByte (0, (size_t) dataBytes);
+    file.replaceWithData (out.getData(), out.getDataSize());
+}
+
+void writePcmWav (const juce::File& file, juce::uint32 rate, int bitsPerSample, int channels, int frames)
+{
+    writeCraftedWav (file, { 1, rate, bitsPerSample, channels, frames });
+}
+
+void writeRf64 (const juce::File& file, const juce::AudioBuffer<float>& audio, juce::int64 claimedFrames)
+{
+    const auto channels = audio.getNumChannels(), frames = audio.getNumSamples();
+    const auto dataBytes = (juce::int64) frames * channels * 2;
+    const auto claimedBytes = claimedFrames >= 0 ? claimedFrames * channels * 2 : dataBytes;
+    juce::MemoryOutputStream out;
+    out.write ("RF64", 4);
+    out.writeInt (-1);
+    out.write ("WAVEds64", 8);
+    out.writeInt (28);
+    out.writeInt64 (4 + 36 + 24 + 8 + claimedBytes);
+    out.writeInt64 (claimedBytes);
+    out.writeInt64 (claimedBytes / (channels * 2));
+    out.writeInt (0);
+    out.write ("fmt ", 4);
     out.writeInt (16);
     out.writeShort (1);
     out.writeShort ((short) channels);
-    out.writeInt ((int) rate);
-    out.writeInt ((int) (rate * (juce::uint32) blockAlign));
-    out.writeShort ((short) blockAlign);
-    out.writeShort ((short) bitsPerSample);
+    out.writeInt ((int) kRate);
+    out.writeInt ((int) kRate * channels * 2);
+    out.writeShort ((short) (channels * 2));
+    out.writeShort (16);
     out.write ("data", 4);
-    out.writeInt (frames * blockAlign);
-    out.writeRepeatedByte (0, (size_t) (frames * blockAlign));
+    out.writeInt (-1);
+    for (int i = 0; i < frames; ++i)
+        for (int ch = 0; ch < channels; ++ch)
+            out.writeShort ((short) juce::roundToInt (audio.getSample (ch, i) * 32767.0f));
     file.replaceWithData (out.getData(), out.getDataSize());
 }
 
@@ -111,72 +149,127 @@ juce::File writeSession (const juce::File& folder, const juce::var& session)
 
 namespace
 {
-// The host's arguments as execv wants them; the strings must outlive the call.
+// The host's arguments and environment as execve wants them, made before
+// the fork (a forked child of a threaded process must not allocate).
 struct Command
 {
-    explicit Command (const juce::StringArray& arguments)
+    Command (const juce::StringArray& arguments, const juce::StringArray& environment)
     {
         strings.push_back (QUILLET_HOST_BINARY);
         for (auto& argument : arguments)
             strings.push_back (argument.toStdString());
+        for (auto& variable : environment)
+            variables.push_back (variable.toStdString());
         for (auto& text : strings)
             argv.push_back (text.data());
         argv.push_back (nullptr);
+        for (auto** inherited = environ; *inherited != nullptr; ++inherited)
+            envp.push_back (*inherited);
+        for (auto& text : variables)
+            envp.push_back (text.data());
+        envp.push_back (nullptr);
     }
 
-    std::vector<std::string> strings;
-    std::vector<char*> argv;
+    std::vector<std::string> strings, variables;
+    std::vector<char*> argv, envp;
 };
 
+constexpr double kMostSecondsPerRun = 300.0;   // far beyond any run here; only a hang reaches it
+
 // The exit status, or 128 + the signal that ended the process, as a shell reports it.
-int waitForExit (pid_t pid)
+int exitCodeOf (int status)
 {
-    int status = 0;
-    waitpid (pid, &status, 0);
     return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
 }
-} // namespace
 
-HostResult runHost (const juce::StringArray& arguments)
+// Starts the host with its output going into a pipe; returns the pid and the pipe's reading end.
+std::pair<pid_t, int> startHost (const juce::StringArray& arguments, const juce::StringArray& environment)
 {
-    Command command (arguments);
-    HostResult result;
+    Command command (arguments, environment);
     int pipeEnds[2];
     if (pipe (pipeEnds) != 0)
-        return result;
-
+        return { -1, -1 };
     const auto pid = fork();
     if (pid == 0)
     {
         dup2 (pipeEnds[1], STDOUT_FILENO);
         dup2 (pipeEnds[1], STDERR_FILENO);
         close (pipeEnds[0]);
-        execv (command.argv[0], command.argv.data());
+        execve (command.argv[0], command.argv.data(), command.envp.data());
         _exit (127);
     }
     close (pipeEnds[1]);
-    juce::MemoryOutputStream output;
-    char buffer[4096];
-    for (ssize_t got; (got = read (pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        output.write (buffer, (size_t) got);
-    close (pipeEnds[0]);
-    result.output = output.toUTF8();
-    result.exitCode = waitForExit (pid);
-    return result;
+    return { pid, pipeEnds[0] };
 }
 
-int interruptHost (const juce::StringArray& arguments, int delayMs)
+// Collects the output until the host ends; one that outlives the bound is killed.
+HostResult finish (pid_t pid, int output, juce::Time started)
 {
-    Command command (arguments);
-    const auto pid = fork();
-    if (pid == 0)
+    HostResult result;
+    juce::MemoryOutputStream text;
+    char buffer[4096];
+    bool timedOut = false;
+    for (;;)
     {
-        execv (command.argv[0], command.argv.data());
-        _exit (127);
+        if ((juce::Time::getCurrentTime() - started).inSeconds() > kMostSecondsPerRun && ! timedOut)
+        {
+            kill (pid, SIGKILL);
+            timedOut = true;
+        }
+        pollfd ready { output, POLLIN, 0 };
+        if (poll (&ready, 1, 200) <= 0)
+            continue;
+        const auto got = read (output, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        text.write (buffer, (size_t) got);
     }
+    close (output);
+    int status = 0;
+    waitpid (pid, &status, 0);
+    result.output = text.toUTF8();
+    result.exitCode = timedOut ? -1 : exitCodeOf (status);
+    if (timedOut)
+        result.output << "\n(the host did not end within " << kMostSecondsPerRun << " s and was killed)";
+    return result;
+}
+} // namespace
+
+HostResult runHost (const juce::StringArray& arguments, const juce::StringArray& environment)
+{
+    const auto started = juce::Time::getCurrentTime();
+    const auto [pid, output] = startHost (arguments, environment);
+    if (pid < 0)
+        return {};
+    return finish (pid, output, started);
+}
+
+namespace
+{
+// Whether the host (not the forked test before its exec) has a handler for
+// the signal: the "SigCgt" mask of /proc.
+bool catches (pid_t pid, int signalNumber)
+{
+    if (juce::File ("/proc/" + juce::String (pid) + "/exe").getLinkedTarget() != juce::File (QUILLET_HOST_BINARY))
+        return false;
+    const auto status = juce::File ("/proc/" + juce::String (pid) + "/status").loadFileAsString();
+    const auto mask = status.fromFirstOccurrenceOf ("SigCgt:", false, false).upToFirstOccurrenceOf ("\n", false, false).trim();
+    return mask.isNotEmpty() && ((juce::uint64) mask.getHexValue64() >> (signalNumber - 1) & 1) != 0;
+}
+} // namespace
+
+HostResult interruptHost (const juce::StringArray& arguments, int delayMs, int signalNumber)
+{
+    const auto started = juce::Time::getCurrentTime();
+    const auto [pid, output] = startHost (arguments, {});
+    if (pid < 0)
+        return {};
+    // However slow the machine, the signal comes once the host listens for it.
+    for (int waited = 0; waited < 60000 && ! catches (pid, signalNumber); waited += 20)
+        juce::Thread::sleep (20);
     juce::Thread::sleep (delayMs);
-    kill (pid, SIGINT);
-    return waitForExit (pid);
+    kill (pid, signalNumber);
+    return finish (pid, output, started);
 }
 
 double toneAmplitude (const juce::AudioBuffer<float>& audio, double hz, double from, double to)
