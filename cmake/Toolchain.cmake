@@ -6,7 +6,7 @@ if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
 endif()
 
-set(QUILLET_SANITIZE "" CACHE STRING "Sanitizer to build with: thread, address or empty")
+set(QUILLET_SANITIZE "" CACHE STRING "Sanitizers to build with: thread, address, address,undefined or empty")
 if(QUILLET_SANITIZE)
     add_compile_options(-fsanitize=${QUILLET_SANITIZE} -fno-omit-frame-pointer -g)
     add_link_options(-fsanitize=${QUILLET_SANITIZE})

@@ -22,6 +22,9 @@ public:
     static void hold (double ms) noexcept { heldMs().store (ms, std::memory_order_relaxed); }
     static void release() noexcept { hold (-1.0); }
 
+    // The held time, or a negative value while the clock runs.
+    static double heldAt() noexcept { return heldMs().load (std::memory_order_relaxed); }
+
 private:
     static std::atomic<double>& heldMs() noexcept
     {
@@ -30,18 +33,20 @@ private:
     }
 };
 
-// Holds the clock for a scope; advance() moves the held time on.
+// Holds the clock for a scope; advance() moves the held time on. The clock
+// goes back to how it was (running, or held elsewhere) at the end.
 class ScopedHeldClock
 {
 public:
-    explicit ScopedHeldClock (double startMs = 1.0e6) : ms (startMs) { Clock::hold (ms); }
-    ~ScopedHeldClock() { Clock::release(); }
+    explicit ScopedHeldClock (double startMs = 1.0e6) : ms (startMs), before (Clock::heldAt()) { Clock::hold (ms); }
+    ~ScopedHeldClock() { Clock::hold (before); }
 
     void advance (double deltaMs) noexcept { Clock::hold (ms += deltaMs); }
     double now() const noexcept { return ms; }
 
 private:
     double ms;
+    const double before;
     JUCE_DECLARE_NON_COPYABLE (ScopedHeldClock)
 };
 } // namespace ql

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "processor/Clock.h"
 #include "processor/PluginProcessor.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/SetParameter.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +52,11 @@ protected:
         slot.lastActiveMs.store (ql::Clock::nowMs());
     }
 
-    static void runMessageLoop (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+    // Delivers what clicks and async updates have posted so far.
+    static void dispatchPending() { ASSERT_TRUE (testing_support::dispatchPending()); }
 
+    // "Playing" and "idle" are judged against this clock, not the machine's.
+    ql::ScopedHeldClock clock;
     std::vector<std::unique_ptr<PriorityProcessor>> copies;
 };
 } // namespace edtest

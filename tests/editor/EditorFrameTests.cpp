@@ -186,7 +186,7 @@ TEST_F (EditorFrame, CompareAllClickedInOneWindowShowsInEveryWindow)
     auto& b = open (add ("B"));
 
     a.compareAllButton.triggerClick();
-    runMessageLoop (20);
+    dispatchPending();
     EXPECT_EQ (a.proc.getNetwork().allDry.load(), 1);
 
     for (auto* e : { &a, &b })
@@ -198,7 +198,7 @@ TEST_F (EditorFrame, CompareAllClickedInOneWindowShowsInEveryWindow)
     }
 
     b.compareAllButton.triggerClick();
-    runMessageLoop (20);
+    dispatchPending();
     a.timerCallback();
     EXPECT_FALSE (a.compareAllButton.getToggleState());
     EXPECT_EQ (a.compareAllButton.getButtonText(), "COMPARE ALL");

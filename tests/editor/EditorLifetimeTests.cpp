@@ -40,7 +40,7 @@ TEST_F (EditorLifetime, WindowsOpenAndCloseWhileAudioRunsOnOtherThreads)
             editor->mixViewButton.setToggleState (true, juce::dontSendNotification);
             editor->mixViewClicked();
         }
-        runMessageLoop (1);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         juce::Graphics g (image);
         editor->paintEntireComponent (g, false);
     }

@@ -150,7 +150,7 @@ TEST (GiveWayScenario, SilentCopyStaysPlayingButNeverMasks)
     Player pq (quiet, silence(), kRate, kBlock);
     Player pl (listener, noise (0.3f), kRate, kBlock);
 
-    const auto before = juce::Time::getMillisecondCounterHiRes();
+    const auto before = ql::Clock::nowMs();
     playTogether ({ &pq, &pl }, 0.2);
 
     const auto& slot = quiet.getNetwork().slots[(size_t) quiet.getSlotIndex()];

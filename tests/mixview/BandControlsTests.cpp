@@ -13,7 +13,7 @@ protected:
     static void clickButton (juce::Button& button)
     {
         button.triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        ASSERT_TRUE (testing_support::dispatchPending());
     }
 
     static juce::MouseEvent at (qlui::FreeKnob& knob, float dy)

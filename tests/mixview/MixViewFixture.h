@@ -1,7 +1,9 @@
 #pragma once
 
 #include "mixview/MixView.h"
+#include "processor/Clock.h"
 #include "processor/engine/MaskerScan.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/SetParameter.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -122,6 +124,8 @@ protected:
         return slots;
     }
 
+    // "Playing" and "idle" are judged against this clock, not the machine's.
+    ql::ScopedHeldClock clock;
     std::vector<std::unique_ptr<PriorityProcessor>> copies;
     std::unique_ptr<MixView> view;
     juce::Component* pressed = nullptr;

@@ -9,7 +9,7 @@ namespace
 void clickButton (juce::Button& b)
 {
     b.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (testing_support::dispatchPending());
 }
 } // namespace
 

@@ -180,7 +180,6 @@ TEST_F (MixViewTest, DraggingARowRequestsTheRankWhereItDrops)
 
 TEST_F (MixViewTest, RowPixelsShowTickEditAndPlaying)
 {
-    ql::ScopedHeldClock clock;
     auto& a = addCopy ("A");
     auto& b = addCopy ("B");
     auto& v = openView (a);

@@ -89,7 +89,9 @@ TEST (Parameters, MatchTheTableInOrder)
         EXPECT_NEAR (range.convertFrom0to1 (p->getDefaultValue()), row.defaultValue, 1e-3);
 
         if (dynamic_cast<juce::AudioParameterFloat*> (p) != nullptr)
+        {
             EXPECT_FLOAT_EQ (range.interval, row.step);
+        }
     }
 }
 
@@ -151,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P (
         TextCase { "b2_q", 1, "Q 1.00" }, TextCase { "b3_q", 0.3f, "Q 0.30" },
         TextCase { "mix", 100, "100%" }, TextCase { "sensitivity", 33.3f, "33.3%" },
         TextCase { "sensitivity", 50, "50%" }, TextCase { "sensitivity", 50.1f, "50.1%" }),
-    [] (const auto& info) { return std::string (info.param.id) + "_" + std::to_string (info.index); });
+    [] (const auto& test) { return std::string (test.param.id) + "_" + std::to_string (test.index); });
 
 // What a parameter shows reads back as the value shown, so a host's or a
 // value box's text entry of it changes nothing. (Speed and focus show names

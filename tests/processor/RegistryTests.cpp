@@ -129,7 +129,7 @@ TEST (Registry, TheSixtyFifthCopyRunsAloneUnseen)
     EXPECT_EQ (extra.getSlotIndex(), -1);
     EXPECT_EQ (network.joinCounter.load(), joinsBefore);
 
-    extra.updateTrackProperties ({ "Nobody" });
+    extra.updateTrackProperties ({ "Nobody", {} });
     extra.requestRank (-1, 2);
     EXPECT_EQ (extra.currentParams().rank, 2);
 

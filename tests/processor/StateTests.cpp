@@ -173,7 +173,9 @@ TEST (SavedState, RestoredCopyIdRules)
         EXPECT_EQ (p.getNetwork().slots[(size_t) p.getSlotIndex()].uid.load(), expected);
 
         if (c.expected == 0)
+        {
             EXPECT_EQ (p.apvts.state.getProperty ("uid").toString(), juce::String (drawn));
+        }
     }
 }
 

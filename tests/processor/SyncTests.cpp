@@ -118,13 +118,13 @@ TEST (Sync, OwnEqRequestSetsTheParameter)
 TEST (Sync, NamesFallBackToTheJoinNumber)
 {
     PriorityProcessor a, b, c;
-    c.updateTrackProperties ({ "" });
+    c.updateTrackProperties ({ "", {} });
     EXPECT_EQ (a.nameOf (c.getSlotIndex()), "Track 3");
 
-    c.updateTrackProperties ({ "Lead Vox" });
+    c.updateTrackProperties ({ "Lead Vox", {} });
     EXPECT_EQ (a.nameOf (c.getSlotIndex()), "Lead Vox");
 
-    c.updateTrackProperties ({ "" });
+    c.updateTrackProperties ({ "", {} });
     EXPECT_EQ (a.nameOf (c.getSlotIndex()), "Track 3");
 }
 

@@ -1,0 +1,154 @@
+#include "tests/mixview/MixViewFixture.h"
+#include "tests/views/ShownTexts.h"
+
+using namespace viewtest;
+
+namespace
+{
+juce::Colour at (juce::Colour c, int alpha) { return c.withAlpha ((juce::uint8) alpha); }
+
+// The vocal's mix view with Bass and Keys ticked beside it; Pad is not ticked.
+// Bass carries a +9 dB bell, the others are flat; Keys is switched off and
+// Pad has not played.
+class MixViewStates : public mixtest::MixViewTest
+{
+protected:
+    MixViewStates() : kick (addCopy ("Vo", 2)), bass (addCopy ("Bass", 3)), keys (addCopy ("Keys", 5)), pad (addCopy ("Pad", 6))
+    {
+        testing_support::setParameter (bass, "b2_gain", 9.0f);
+        bass.timerCallback();
+        for (auto* p : { &kick, &bass, &keys })
+            setPlaying (*p, -20.0f);
+        slotOf (keys).off.store (1);
+        openView (kick);
+        view->ticked.set (bass.getSlotIndex(), true);
+        view->ticked.set (keys.getSlotIndex(), true);
+    }
+
+    Painting shownNow() { return testing_support::paintAndRecord (*view); }
+
+    juce::Colour colourOf (PriorityProcessor& p) { return qlui::trackColour (slotOf (p).joinNumber.load()); }
+
+    juce::Rectangle<float> listArea() const { return view->leftPanel.toFloat(); }
+    juce::Rectangle<float> plotArea() const { return view->graphPanel.toFloat(); }
+
+    // The outlines stroked in a colour inside the plot.
+    std::vector<const testing_support::DrawnFill*> strokesIn (const Painting& shown, juce::Colour c) const
+    {
+        std::vector<const testing_support::DrawnFill*> found;
+        for (const auto* f : shown.fillsIn (c))
+            if (plotArea().contains (f->bounds.getCentre()))
+                found.push_back (f);
+        return found;
+    }
+
+public:
+    PriorityProcessor &kick, &bass, &keys, &pad;
+};
+
+TEST_F (MixViewStates, TheEditedTrackIsNamedOverItsCurveInItsColour)
+{
+    const auto shown = shownNow();
+    EXPECT_TRUE (drawnAs (textIn (shown, plotArea(), "EDITING: VO"), "EDITING: VO", colourOf (kick), shown));
+    EXPECT_NE (textIn (shown, plotArea(), "drag a point  /  scroll for width  /  double-click to reset"), nullptr);
+
+    // Picking Bass's row moves the header to Bass, in Bass's colour.
+    click (rowPoint (1));
+    const auto again = shownNow();
+    EXPECT_TRUE (drawnAs (textIn (again, plotArea(), "EDITING: BASS"), "EDITING: BASS", colourOf (bass), again));
+    EXPECT_EQ (textIn (again, plotArea(), "EDITING: VO"), nullptr);
+
+    // With its EQ switched out the header says so.
+    testing_support::setParameter (bass, "eq_on", 0.0f);
+    bass.timerCallback();
+    const auto out = shownNow();
+    EXPECT_NE (textIn (out, plotArea(), "EDITING: BASS  (EQ OUT)"), nullptr) << out.listing();
+}
+
+TEST_F (MixViewStates, EveryOtherTickedTrackHasItsOwnCurve)
+{
+    const auto shown = shownNow();
+    const auto curvesOf = [&] (PriorityProcessor& p) { return strokesIn (shown, at (colourOf (p), 0xbf)); };
+
+    ASSERT_EQ (curvesOf (bass).size(), 1u) << "Bass is ticked";
+    ASSERT_EQ (curvesOf (keys).size(), 1u) << "Keys is ticked";
+    EXPECT_TRUE (curvesOf (pad).empty()) << "Pad is not ticked";
+    EXPECT_TRUE (curvesOf (kick).empty()) << "the edited track is drawn as the edited one";
+
+    // Bass's bell lifts its curve well above the flat Keys line, which stays a stroke's width high.
+    const auto geometry = view->plotGeometry();
+    EXPECT_NEAR (curvesOf (keys).front()->bounds.getHeight(), 1.4f, 0.5f);
+    EXPECT_NEAR (curvesOf (keys).front()->bounds.getCentreY(), geometry.centre, 1.0f);
+    EXPECT_LT (curvesOf (bass).front()->bounds.getY(), geometry.yEq (8.0f));
+}
+
+struct NameCase
+{
+    const char* what;
+    std::function<void (ql::Network&, MixViewStates&)> set;
+    juce::Colour kick, bass, keys, pad;
+};
+
+TEST_F (MixViewStates, NamesAreBrightWhilePlayingDimWhenIdleAndFadedWhenHeardDry)
+{
+    const auto text = ui::colours::text, dim = ui::colours::dim, dry = at (ui::colours::dim, 0x99);
+    const NameCase cases[] {
+        { "as they play", [] (ql::Network&, MixViewStates&) {}, text, text, dry, dim },
+        { "Bass soloed", [] (ql::Network& n, MixViewStates& s) { n.soloSlot.store (s.bass.getSlotIndex()); }, dry, text, dry, dry },
+        { "all dry", [] (ql::Network& n, MixViewStates&) { n.allDry.store (1); }, dry, dry, dry, dry },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto& net = kick.getNetwork();
+        net.soloSlot.store (-1);
+        net.allDry.store (0);
+        c.set (net, *this);
+        const auto shown = shownNow();
+
+        const auto* kickName = textIn (shown, listArea(), "Vo (this)");
+        EXPECT_TRUE (drawnAs (kickName, "Vo (this)", c.kick, shown));
+        EXPECT_TRUE (drawnAs (textIn (shown, listArea(), "Bass"), "Bass", c.bass, shown));
+        EXPECT_TRUE (drawnAs (textIn (shown, listArea(), "Keys"), "Keys", c.keys, shown));
+        EXPECT_TRUE (drawnAs (textIn (shown, listArea(), "Pad"), "Pad", c.pad, shown));
+        if (kickName != nullptr)
+        {
+            EXPECT_TRUE (kickName->bold) << "the edited row";
+        }
+    }
+}
+
+TEST_F (MixViewStates, RowsShowTheirRankTickAndPlayingDot)
+{
+    const auto shown = shownNow();
+    for (auto [p, name, badge] : { std::tuple { &kick, "Vo (this)", "P2" }, std::tuple { &bass, "Bass", "P3" },
+                                   std::tuple { &keys, "Keys", "P5" }, std::tuple { &pad, "Pad", "P6" } })
+    {
+        SCOPED_TRACE (name);
+        const auto* nameText = textIn (shown, listArea(), name);
+        ASSERT_NE (nameText, nullptr) << shown.listing();
+
+        const DrawnText* rank = nullptr;
+        for (const auto* t : sameRow (shown, listArea(), *nameText))
+            if (t->text == badge)
+                rank = t;
+        ASSERT_TRUE (drawnAs (rank, badge, at (ui::colours::text, 0xd9), shown));
+        EXPECT_GT (rank->bounds.getX(), nameText->bounds.getRight());
+
+        const auto colour = colourOf (*p);
+        const auto isTicked = p != &pad;
+        EXPECT_EQ (roundFillOnRow (shown, *nameText, colour, 8.0f), isTicked) << "tick box";
+        const auto playing = p != &pad;
+        EXPECT_TRUE (roundFillOnRow (shown, *nameText, playing ? colour : colour.withAlpha (0.45f), 9.0f)) << "playing dot";
+    }
+}
+
+TEST_F (MixViewStates, TheSelectedBandTabIsGoldTheOthersDim)
+{
+    const auto shown = shownNow();
+    const juce::StringArray captions { "LOW CUT", "LOW SHELF", "BELL 1", "BELL 2", "BELL 3", "HIGH SHELF", "HIGH CUT" };
+    for (int k = 0; k < captions.size(); ++k)
+        EXPECT_TRUE (drawnAs (textIn (shown, plotArea(), captions[k]), captions[k], k == 3 ? MixView::kGold : ui::colours::dim, shown));
+}
+} // namespace

@@ -1,0 +1,105 @@
+#include "editor/PluginEditor.h"
+#include "tests/editor/CopiesFixture.h"
+#include "tests/engine/EngineHarness.h"
+#include "tests/support/VirtualScreen.h"
+#include "tests/views/ShownTexts.h"
+
+using namespace viewtest;
+
+namespace
+{
+// A window on a screen as a host shows it: only what the timers ask to
+// repaint is painted again, so whatever they forget stays as it was.
+class TimersReachTheScreen : public edtest::Copies
+{
+protected:
+    TimersReachTheScreen()
+        : vocal (add ("Vocal", 1)), bass (add ("Bass", 4)),
+          vocalPlayer (vocal, testing_support::noise (0.4f, 1), 48000.0, 512),
+          bassPlayer (bass, testing_support::noise (0.4f, 2), 48000.0, 512),
+          editor (std::make_unique<PriorityEditor> (bass)),
+          screen (std::make_unique<testing_support::VirtualScreen> (*editor))
+    {
+    }
+
+    ~TimersReachTheScreen() override
+    {
+        screen.reset();
+        editor.reset();
+    }
+
+    // Runs the message loop (timers included) and the screen's refreshes,
+    // with the copies playing a block each between them when asked, until
+    // the screen shows what is wanted; bounded by seconds, never by speed.
+    bool runUntilShown (const std::function<bool (const Painting&)>& wanted, bool play)
+    {
+        return testing_support::dispatchUntil ([&] {
+            if (play)
+            {
+                vocalPlayer.playBlock();
+                bassPlayer.playBlock();
+            }
+            screen->refresh();
+            return wanted (screen->shown());
+        });
+    }
+
+    const DrawnText* shownIn (juce::Component& c, const juce::String& text) const
+    {
+        return textIn (screen->shown(), c.getBounds().toFloat(), text);
+    }
+
+    PriorityProcessor &vocal, &bass;
+    testing_support::Player vocalPlayer, bassPlayer;
+    std::unique_ptr<PriorityEditor> editor;
+    std::unique_ptr<testing_support::VirtualScreen> screen;
+};
+
+TEST_F (TimersReachTheScreen, AudioReachesTheSpectrumAndTheList)
+{
+    ASSERT_NE (shownIn (editor->spectrum, "NOTHING ABOVE IS PLAYING"), nullptr) << screen->shown().listing();
+    ASSERT_NE (shownIn (editor->network, "Vocal  (idle)"), nullptr);
+
+    const auto heard = runUntilShown ([&] (const Painting&) {
+        return shownIn (editor->spectrum, "HIGHER PRIORITY (1)") != nullptr
+            && ! screen->shown().startingWith ("GIVING WAY  -").empty()
+            && shownIn (editor->network, "Vocal") != nullptr;
+    }, true);
+    EXPECT_TRUE (heard) << "the window never showed the vocal it gives way to:\n" << screen->shown().listing();
+    EXPECT_EQ (shownIn (editor->network, "Vocal  (idle)"), nullptr);
+    EXPECT_EQ (shownIn (editor->spectrum, "NOTHING ABOVE IS PLAYING"), nullptr);
+}
+
+TEST_F (TimersReachTheScreen, AudioReachesTheMixViewsList)
+{
+    editor->mixViewButton.setToggleState (true, juce::dontSendNotification);
+    editor->mixViewClicked();
+    auto& mix = *editor->mixView;
+    ASSERT_TRUE (runUntilShown ([&] (const Painting&) { return shownIn (mix, "Vocal") != nullptr; }, false));
+    EXPECT_EQ (shownIn (mix, "Vocal")->colour, ui::colours::dim) << "not played yet";
+
+    const auto lit = runUntilShown ([&] (const Painting&) {
+        const auto* name = shownIn (mix, "Vocal");
+        return name != nullptr && name->colour == ui::colours::text;
+    }, true);
+    EXPECT_TRUE (lit) << screen->shown().listing();
+}
+
+TEST_F (TimersReachTheScreen, AHostProgramChangeReachesThePresetBar)
+{
+    auto& bar = *editor->presetBar;
+    ASSERT_TRUE (runUntilShown ([&] (const Painting&) { return shownIn (bar, "PRESETS") != nullptr; }, false));
+
+    bass.setCurrentProgram (5);    // the host picks "Snare"
+    const auto shownAfterProgram = runUntilShown ([&] (const Painting&) {
+        return shownIn (bar, "SNARE") != nullptr && shownIn (bar, "DRUMS") != nullptr;
+    }, false);
+    EXPECT_TRUE (shownAfterProgram) << screen->shown().listing();
+    EXPECT_EQ (shownIn (bar, "PRESETS"), nullptr);
+
+    // An edit of the loaded preset's give-way settings marks it.
+    testing_support::setParameter (bass, "depth", bass.apvts.getParameter ("depth")->convertFrom0to1 (0.9f));
+    EXPECT_TRUE (runUntilShown ([&] (const Painting&) { return shownIn (bar, "DRUMS  -  EDITED") != nullptr; }, false))
+        << screen->shown().listing();
+}
+} // namespace
