@@ -1,6 +1,7 @@
 #include "MixViewFixture.h"
 
 #include "compat/JuceCompat.h"
+#include "tests/support/PaintRecorder.h"
 #include "ui/Palette.h"
 
 namespace
@@ -36,6 +37,18 @@ protected:
     juce::Rectangle<int> inView (juce::Rectangle<float> local) const
     {
         return (local + view->movesList.getPosition().toFloat()).getSmallestIntegerContainer();
+    }
+
+    // The lines drawn inside an area, top to bottom, read back as one text.
+    static juce::String textWithin (const testing_support::Painting& shown, juce::Rectangle<float> area)
+    {
+        auto lines = shown.within (area);
+        std::sort (lines.begin(), lines.end(), [] (auto* a, auto* b) { return a->bounds.getY() < b->bounds.getY(); });
+        juce::StringArray words;
+        for (const auto* line : lines)
+            words.addTokens (line->text, " ", "");
+        words.removeEmptyStrings();
+        return words.joinIntoString (" ");
     }
 };
 } // namespace
@@ -77,9 +90,9 @@ TEST_F (SuggestionPanelTest, EveryMoveApplyWouldMakeCanBeReadInFull)
             const auto area = panel().areaOf (block);
             ASSERT_TRUE (panel().viewArea().contains (area)) << where;
 
-            const auto image = paint();
-            const auto lastLine = area.withTop (area.getBottom() - font.getHeight());
-            EXPECT_GT (mixtest::pixelsOtherThan (image, inView (lastLine), ui::colours::well), 0) << where;
+            const auto shown = testing_support::paintAndRecord (*view);
+            EXPECT_EQ (textWithin (shown, inView (area).toFloat()), block.text) << where;
+            const auto& image = shown.image;
             const auto dot = inView ({ panel().viewArea().getX() + 4.0f, area.getY() + 8.0f, 1.0f, 1.0f }).getPosition();
             const auto joinNumber = view->proc.getNetwork().slots[(size_t) block.slot].joinNumber.load();
             EXPECT_TRUE (uitest::colourNear (image.getPixelAt (dot.x, dot.y), qlui::trackColour (joinNumber), 2)) << where;
