@@ -8,6 +8,12 @@ MixTrackList::MixTrackList (MixView& view) : ScrollPanel (kMargin, kMargin), own
 {
 }
 
+MixTrackList::~MixTrackList()
+{
+    // A list that closes mid-drag stops the drag events it asked for.
+    endDrag();
+}
+
 void MixTrackList::refresh()
 {
     int used = 0;

@@ -26,6 +26,7 @@ public:
     };
 
     explicit MixTrackList (MixView& owner);
+    ~MixTrackList() override;
 
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
