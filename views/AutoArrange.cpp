@@ -85,12 +85,40 @@ int bySpectrum (const std::array<float, ql::kNumBands>& spectrumDb, juce::String
     return 5;
 }
 
-std::vector<std::pair<int, int>>& lastUndo()
+// A rank an Apply replaced, and the copy it belongs to.
+struct UndoEntry
+{
+    ql::CopyRef copy;
+    int rank = 4;
+    juce::String name;
+};
+
+std::vector<UndoEntry>& lastUndo()
 {
     // One list for the whole process: an Apply made in one window can be
     // undone from any other copy's window.
-    static std::vector<std::pair<int, int>> list;
+    static std::vector<UndoEntry> list;
     return list;
+}
+
+juce::String tracks (int n)
+{
+    return juce::String (n) + (n == 1 ? " track" : " tracks");
+}
+
+// Sends a rank to a copy still open; counts it when it differs from what the copy shows.
+bool sendRank (PriorityProcessor& proc, const ql::CopyRef& copy, int rank, const juce::String& name, ArrangeOutcome& outcome)
+{
+    if (! ql::stillHolds (proc.getNetwork(), copy))
+    {
+        outcome.closed.add (name);
+        return false;
+    }
+
+    if (shownRank (proc, copy.slot) != juce::jlimit (1, 8, rank))
+        ++outcome.changed;
+    proc.requestRank (copy.slot, rank);
+    return true;
 }
 
 bool suggestionOrder (const ArrangeProposal& a, const ArrangeProposal& b)
@@ -171,6 +199,7 @@ std::vector<ArrangeProposal> arrangeProposals (const PriorityProcessor& proc)
 
         ArrangeProposal p;
         p.slot = slot;
+        p.uid = s.uid.load();
         p.name = proc.nameOf (slot);
         p.rank = guessRank (p.name, spectrum, p.reason);
         p.current = shownRank (proc, slot);
@@ -210,13 +239,15 @@ void autoArrange (PriorityProcessor& proc, juce::Component* target)
                         { arrangeMenuResult (proc, proposals, weakTarget, result); });
 }
 
-void arrangeMenuResult (PriorityProcessor& proc, const std::vector<ArrangeProposal>& proposals,
-                        const juce::WeakReference<juce::Component>& target, int result)
+ArrangeOutcome arrangeMenuResult (PriorityProcessor& proc, const std::vector<ArrangeProposal>& proposals,
+                                  const juce::WeakReference<juce::Component>& target, int result)
 {
+    ArrangeOutcome outcome;
+
     // Without its button the window is gone, and the processor may be too.
     auto* component = target.get();
     if (component == nullptr)
-        return;
+        return outcome;
 
     auto& undo = lastUndo();
 
@@ -224,22 +255,47 @@ void arrangeMenuResult (PriorityProcessor& proc, const std::vector<ArrangePropos
     {
         undo.clear();
         for (const auto& p : proposals)
-        {
-            undo.emplace_back (p.slot, p.current);
-            proc.requestRank (p.slot, p.rank);
-        }
+            if (sendRank (proc, p.copy(), p.rank, p.name, outcome))
+                undo.push_back ({ p.copy(), p.current, p.name });
     }
     else if (result == 2)
     {
-        // Slots, not copies: a slot given up since is skipped.
-        const auto& slots = proc.getNetwork().slots;
-        for (const auto& [slot, rank] : undo)
-            if (slots[(size_t) slot].used.load() != 0)
-                proc.requestRank (slot, rank);
+        for (const auto& entry : undo)
+            sendRank (proc, entry.copy, entry.rank, entry.name, outcome);
 
         undo.clear();
     }
 
+    if (! outcome.closed.isEmpty() && component->isShowing())
+        arrangeReportMenu (arrangeReport (result, outcome))
+            .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (component));
+
     component->repaint();
+    return outcome;
+}
+
+juce::StringArray arrangeReport (int result, const ArrangeOutcome& outcome)
+{
+    const auto undo = result == 2;
+    juce::StringArray lines;
+
+    if (outcome.changed == 0)
+        lines.add (undo ? "No track put back." : "No track changed.");
+    else
+        lines.add ((undo ? "Put back " : "Changed ") + tracks (outcome.changed) + ".");
+
+    if (! outcome.closed.isEmpty())
+        lines.add ((undo ? "Closed, not put back: " : "Closed, not changed: ") + outcome.closed.joinIntoString (", ") + ".");
+
+    return lines;
+}
+
+juce::PopupMenu arrangeReportMenu (const juce::StringArray& lines)
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("AUTO ARRANGE");
+    for (int i = 0; i < lines.size(); ++i)
+        menu.addItem (i + 1, lines[i], false, false);
+    return menu;
 }
 } // namespace qlui

@@ -105,6 +105,11 @@ bool toggleOff (ql::Network& network, const ql::CopyRef& copy)
 
 int dropRank (const std::vector<RowGeom>& rows, int draggedSlot, float y)
 {
+    // Let go over its own row, a row stays where it was.
+    for (const auto& row : rows)
+        if (row.slot == draggedSlot && row.bounds.getY() <= y && y < row.bounds.getBottom())
+            return row.rank;
+
     std::vector<const RowGeom*> others;
     others.reserve (rows.size());
     for (const auto& row : rows)

@@ -49,7 +49,8 @@ void drawSoloOff (juce::Graphics& g, juce::Rectangle<float> area, bool soloOn, b
 bool toggleSolo (ql::Network& network, const ql::CopyRef& copy);
 bool toggleOff (ql::Network& network, const ql::CopyRef& copy);
 
-// The rank a dragged row takes when dropped at y, always 1..8.
+// The rank a dragged row takes when dropped at y, always 1..8; dropped inside
+// its own row it keeps the rank it was drawn with.
 int dropRank (const std::vector<RowGeom>& rows, int draggedSlot, float y);
 
 // The drop line across the list and the box naming the rank.

@@ -220,11 +220,10 @@ TEST_F (AutoArrange, ApplySendsTheCapturedProposalsOnly)
     EXPECT_EQ (rankParameter (*late), 4);
 }
 
-TEST_F (AutoArrangeThreeCopies, UndoSkipsSlotsGivenUpSinceAndAddressesTheirNewOwners)
+TEST_F (AutoArrangeThreeCopies, UndoPutsBackOnlyCopiesStillOpen)
 {
     open (7, 8);
     const auto bassSlot = bass->getSlotIndex();
-    const auto padSlot = pad->getSlotIndex();
 
     qlui::arrangeMenuResult (*vocal, qlui::arrangeProposals (*vocal), &target, 1);
 
@@ -233,13 +232,77 @@ TEST_F (AutoArrangeThreeCopies, UndoSkipsSlotsGivenUpSinceAndAddressesTheirNewOw
     auto newcomer = copyNamed ("Newcomer");
     ASSERT_EQ (newcomer->getSlotIndex(), bassSlot);
 
-    qlui::arrangeMenuResult (*vocal, {}, &target, 2);
+    const auto undone = qlui::arrangeMenuResult (*vocal, {}, &target, 2);
     newcomer->timerCallback();
 
     EXPECT_EQ (rankParameter (*vocal), 4);
-    EXPECT_EQ (rankParameter (*newcomer), 7);
-    // Apply left 6 in the pad's slot; Undo did not touch the free slot.
-    EXPECT_EQ (vocal->getNetwork().slots[(size_t) padSlot].requestedRank.load(), 6);
+    EXPECT_EQ (rankParameter (*newcomer), 4) << "the bass's old rank is not the newcomer's";
+    EXPECT_EQ (undone.changed, 1);
+    EXPECT_EQ (undone.closed, juce::StringArray ({ "Bass", "Pad" }));
+    EXPECT_FALSE (hasUndoItem ({}));
+}
+
+TEST_F (AutoArrange, ApplyChangesOnlyCopiesStillOpenAndCountsRealChanges)
+{
+    auto vocal = copyNamed ("Lead Vox");
+    auto keys = copyNamed ("Keys");
+    auto verb = copyNamed ("Vox Verb");
+    setRankParameter (*keys, 5);
+    setRankParameter (*verb, 2);
+    const auto proposals = qlui::arrangeProposals (*vocal);
+
+    // The reverb closes while the popup is open; a kick takes its slot.
+    const auto verbSlot = verb->getSlotIndex();
+    verb.reset();
+    auto kick = copyNamed ("Kick");
+    ASSERT_EQ (kick->getSlotIndex(), verbSlot);
+
+    const auto applied = qlui::arrangeMenuResult (*vocal, proposals, &target, 1);
+    kick->timerCallback();
+    keys->timerCallback();
+
+    EXPECT_EQ (rankParameter (*vocal), 1);
+    EXPECT_EQ (rankParameter (*keys), 5);
+    EXPECT_EQ (rankParameter (*kick), 4) << "the reverb's rank 8 is not the kick's";
+    EXPECT_EQ (vocal->getNetwork().slots[(size_t) verbSlot].requestedRank.load(), 0);
+    EXPECT_EQ (applied.changed, 1) << "the keys already had their rank";
+    EXPECT_EQ (applied.closed, juce::StringArray ({ "Vox Verb" }));
+
+    // Undo knows only what Apply changed.
+    setRankParameter (*kick, 1);
+    const auto undone = qlui::arrangeMenuResult (*vocal, {}, &target, 2);
+    kick->timerCallback();
+    EXPECT_EQ (rankParameter (*vocal), 4);
+    EXPECT_EQ (rankParameter (*kick), 1);
+    EXPECT_EQ (undone.changed, 1);
+    EXPECT_TRUE (undone.closed.isEmpty());
+}
+
+TEST_F (AutoArrange, ReportSaysWhatChangedAndWhatClosed)
+{
+    struct Case
+    {
+        int result, changed;
+        juce::StringArray closed, lines;
+    };
+
+    for (const auto& c : { Case { 1, 3, {}, { "Changed 3 tracks." } },
+                           Case { 1, 1, { "Vox Verb" }, { "Changed 1 track.", "Closed, not changed: Vox Verb." } },
+                           Case { 1, 0, { "A", "B" }, { "No track changed.", "Closed, not changed: A, B." } },
+                           Case { 2, 2, { "Bass" }, { "Put back 2 tracks.", "Closed, not put back: Bass." } },
+                           Case { 2, 0, { "Bass" }, { "No track put back.", "Closed, not put back: Bass." } } })
+    {
+        EXPECT_EQ (qlui::arrangeReport (c.result, { c.changed, c.closed }), c.lines) << c.lines.joinIntoString (" ");
+
+        const auto items = itemsOf (qlui::arrangeReportMenu (c.lines));
+        ASSERT_EQ (items.size(), (size_t) c.lines.size() + 1);
+        EXPECT_TRUE (items[0].header);
+        for (int i = 0; i < c.lines.size(); ++i)
+        {
+            EXPECT_EQ (items[(size_t) i + 1].text, c.lines[i]);
+            EXPECT_FALSE (items[(size_t) i + 1].enabled);
+        }
+    }
 }
 
 TEST_F (AutoArrange, CancelAndDismissChangeNothing)

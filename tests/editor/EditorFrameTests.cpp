@@ -285,8 +285,8 @@ TEST_F (EditorFrame, ACopyWithoutASlotOpensItsWindowAndCountsEveryCopy)
     juce::Image image (juce::Image::ARGB, e.getWidth(), e.getHeight(), true);
     juce::Graphics g (image);
     e.paintEntireComponent (g, false);
-    ASSERT_FALSE (e.network.rows.empty()) << "the list still shows the others";
-    EXPECT_EQ (e.network.rows.front().rank, 2);
+    ASSERT_FALSE (e.network.list.rows.empty()) << "the list still shows the others";
+    EXPECT_EQ (e.network.list.rows.front().rank, 2);
     net.soloSlot.store (-1);
 }
 } // namespace

@@ -1,49 +1,9 @@
-#include "editor/NetworkView.h"
-#include "tests/editor/CopiesFixture.h"
-#include "tests/ui/UiTestSupport.h"
+#include "tests/editor/NetworkListFixture.h"
+#include "tests/support/PaintRecorder.h"
 
 namespace
 {
-class NetworkList : public edtest::Copies
-{
-protected:
-    NetworkView& viewOf (PriorityProcessor& p, int height = 234)
-    {
-        view = std::make_unique<NetworkView> (p);
-        view->setBounds (0, 0, 362, height);
-        return *view;
-    }
-
-    juce::Image paint() { return uitest::paintComponent (*view); }
-
-    std::vector<int> listedSlots() const
-    {
-        std::vector<int> slots;
-        for (const auto& r : view->rows)
-            slots.push_back (r.slot);
-        return slots;
-    }
-
-    // The entry of a copy in one of the list's hit vectors.
-    template <typename Entry>
-    static Entry entryOf (const std::vector<Entry>& entries, PriorityProcessor& p)
-    {
-        for (const auto& e : entries)
-            if (e.slot == p.getSlotIndex())
-                return e;
-        throw std::runtime_error ("not listed");
-    }
-
-    qlui::RowGeom rowOf (PriorityProcessor& p) const { return entryOf (view->rows, p); }
-
-    void press (juce::Point<float> p) { view->mouseDown (uitest::mouseAt (*view, p)); }
-    void drag (juce::Point<float> p) { view->mouseDrag (uitest::mouseAt (*view, p)); }
-    void release (juce::Point<float> p) { view->mouseUp (uitest::mouseAt (*view, p)); }
-
-    void TearDown() override { view.reset(); }
-
-    std::unique_ptr<NetworkView> view;
-};
+using NetworkList = edtest::NetworkList;
 
 TEST_F (NetworkList, SortsByShownRankThenByJoinOrder)
 {
@@ -65,23 +25,6 @@ TEST_F (NetworkList, SortsByShownRankThenByJoinOrder)
     EXPECT_EQ (rowOf (own).rank, 8);
 }
 
-TEST_F (NetworkList, CountsTheRowsThatDoNotFit)
-{
-    // Room for five rows: 10 + 14 + 6 + 5 x 24 + 10.
-    for (auto [copiesOpen, drawn] : { std::pair { 9, 4u }, std::pair { 5, 5u }, std::pair { 6, 4u } })
-    {
-        copies.clear();
-        for (int i = 0; i < copiesOpen; ++i)
-            add ({}, 1 + i % 8);
-        viewOf (*copies.front(), 160);
-        paint();
-        EXPECT_EQ (view->rows.size(), drawn) << copiesOpen << " copies";
-        EXPECT_EQ (view->arrows.size(), drawn);
-        EXPECT_EQ (view->hits.size(), drawn);
-        EXPECT_EQ (view->badges.size(), drawn);
-    }
-}
-
 TEST_F (NetworkList, ArrowsRequestTheNextRankAndStopAtTheEnds)
 {
     auto& own = add ("Own", 1);
@@ -90,7 +33,7 @@ TEST_F (NetworkList, ArrowsRequestTheNextRankAndStopAtTheEnds)
     viewOf (own);
     paint();
 
-    auto arrowOf = [this] (PriorityProcessor& p) { return entryOf (view->arrows, p); };
+    auto arrowOf = [this] (PriorityProcessor& p) { return edtest::entryOf (list().arrows, p); };
 
     press (arrowOf (mid).up.getCentre());
     EXPECT_EQ (qlui::shownRank (own, mid.getSlotIndex()), 3);
@@ -103,7 +46,7 @@ TEST_F (NetworkList, ArrowsRequestTheNextRankAndStopAtTheEnds)
     press (arrowOf (last).down.getCentre());
     EXPECT_EQ (own.currentParams().rank, 1);
     EXPECT_EQ (slotOf (last).requestedRank.load(), 0) << "no request at rank 8";
-    EXPECT_EQ (view->dragSlot, -1) << "the press was taken by the arrow";
+    EXPECT_EQ (list().dragCopy.slot, -1) << "the press was taken by the arrow";
 
     // Where the grown up and down boxes overlap, up wins.
     paint();
@@ -120,7 +63,7 @@ TEST_F (NetworkList, PillsToggleSoloAndOff)
     auto& net = own.getNetwork();
     paint();
 
-    auto hitOf = [this] (PriorityProcessor& p) { return entryOf (view->hits, p); };
+    auto hitOf = [this] (PriorityProcessor& p) { return edtest::entryOf (list().hits, p); };
 
     press (hitOf (other).solo.getCentre());
     EXPECT_EQ (net.soloSlot.load(), other.getSlotIndex());
@@ -147,21 +90,21 @@ TEST_F (NetworkList, DraggingARowPastFourPixelsDropsItOnARank)
     const auto start = rowOf (c).bounds.getCentre().translated (40.0f, 0.0f);
     press (start);
     drag (start.translated (0.0f, -4.0f));
-    EXPECT_FALSE (view->dragging);
+    EXPECT_FALSE (list().dragging);
     release (start.translated (0.0f, -4.0f));
     EXPECT_EQ (slotOf (c).requestedRank.load(), 0);
 
     // 5 px starts the drag; dropped on the border between ranks 2 and 5 it takes 3.
     press (start);
     drag (start.translated (0.0f, -5.0f));
-    EXPECT_TRUE (view->dragging);
+    EXPECT_TRUE (list().dragging);
     const auto border = rowOf (own).bounds.getBottom();
     drag ({ start.x, border });
     paint();
     release ({ start.x, border });
     EXPECT_EQ (qlui::shownRank (own, c.getSlotIndex()), 3);
-    EXPECT_FALSE (view->dragging);
-    EXPECT_EQ (view->dragSlot, -1);
+    EXPECT_FALSE (list().dragging);
+    EXPECT_EQ (list().dragCopy.slot, -1);
 
     // A drop that gives the row its own rank sends nothing.
     slotOf (c).requestedRank.store (0);
@@ -175,6 +118,38 @@ TEST_F (NetworkList, DraggingARowPastFourPixelsDropsItOnARank)
     (void) b;
 }
 
+TEST_F (NetworkList, ARowLetGoInsideItselfKeepsItsRank)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> ranks;
+        int dragged; // index into ranks
+        float dy;    // from the row's centre, past the drag threshold
+    };
+
+    for (const auto& c : { Case { "ranks 1..8, the rank-3 row 7 px down", { 1, 2, 3, 4, 5, 6, 7, 8 }, 2, 7.0f },
+                           Case { "ranks 2 and 6, the 6 moved 6 px down", { 2, 6 }, 1, 6.0f },
+                           Case { "ranks 2 and 6, the 6 moved 6 px up", { 2, 6 }, 1, -6.0f } })
+    {
+        copies.clear();
+        for (auto rank : c.ranks)
+            add ({}, rank);
+        auto& moved = *copies[(size_t) c.dragged];
+        viewOf (*copies.front());
+        paint();
+
+        const auto centre = rowOf (moved).bounds.getCentre();
+        press (centre);
+        drag (centre.translated (0.0f, c.dy));
+        ASSERT_TRUE (list().dragging) << c.what;
+        paint();
+        release (centre.translated (0.0f, c.dy));
+        EXPECT_EQ (slotOf (moved).requestedRank.load(), 0) << c.what;
+        EXPECT_EQ (qlui::shownRank (*copies.front(), moved.getSlotIndex()), c.ranks[(size_t) c.dragged]) << c.what;
+    }
+}
+
 TEST_F (NetworkList, LevelRisesAtOnceAndCutTextFallsAfterPlayingStops)
 {
     auto& own = add ("Own", 1);
@@ -184,21 +159,80 @@ TEST_F (NetworkList, LevelRisesAtOnceAndCutTextFallsAfterPlayingStops)
 
     publishPlaying (other, -6.0f, 6.0f);
     paint();
-    EXPECT_FLOAT_EQ (view->levelSmooth[slot], 1.0f);
-    EXPECT_NEAR (view->cutSmooth[slot], 1.8f, 1e-5f);
+    EXPECT_FLOAT_EQ (list().levelSmooth[slot], 1.0f);
+    EXPECT_NEAR (list().cutSmooth[slot], 1.8f, 1e-5f);
 
     slotOf (other).lastActiveMs.store (0.0);
     paint();
-    EXPECT_NEAR (view->levelSmooth[slot], 0.85f, 1e-5f) << "falls 0.15 of the gap to an empty bar";
-    EXPECT_NEAR (view->cutSmooth[slot], 1.8f * 0.7f, 1e-5f);
+    EXPECT_NEAR (list().levelSmooth[slot], 0.85f, 1e-5f) << "falls 0.15 of the gap to an empty bar";
+    EXPECT_NEAR (list().cutSmooth[slot], 1.8f * 0.7f, 1e-5f);
 }
 
-TEST_F (NetworkList, CutColumnTexts)
+TEST_F (NetworkList, CutColumnSaysLeadsOnlyForACopyThatGivesWayToNobody)
 {
-    EXPECT_EQ (NetworkView::cutText (true, 1, 5.0f), "off");
-    EXPECT_EQ (NetworkView::cutText (false, 1, 5.0f), "leads");
-    EXPECT_EQ (NetworkView::cutText (false, 3, 3.24f), "-3.2 dB");
-    EXPECT_EQ (NetworkView::cutText (false, 3, 0.1f), "0.0 dB");
+    struct Case
+    {
+        const char* what;
+        bool heardDry;
+        int rank, targetCount;
+        float cutDb;
+        const char* text;
+    };
+
+    for (const auto& c : { Case { "heard dry", true, 1, 0, 5.0f, "off" },
+                           Case { "rank 1, no chosen tracks", false, 1, 0, 5.0f, "leads" },
+                           Case { "rank 1 making room for chosen tracks", false, 1, 2, 9.0f, "-9.0 dB" },
+                           Case { "rank 1 with chosen tracks, nothing to cut", false, 1, 1, 0.0f, "0.0 dB" },
+                           Case { "rank 3 cutting", false, 3, 0, 3.24f, "-3.2 dB" },
+                           Case { "rank 3 at the threshold", false, 3, 0, 0.1f, "0.0 dB" } })
+        EXPECT_EQ (NetworkRows::cutText (c.heardDry, c.rank, c.targetCount, c.cutDb), c.text) << c.what;
+}
+
+TEST_F (NetworkList, ARankOneCopyMakingRoomReadsItsCutNotLeads)
+{
+    auto& lead = add ("Lead", 1);
+    auto& bass = add ("Bass", 3);
+    auto& other = add ("Other", 1);
+    viewOf (other);
+
+    lead.apvts.state.setProperty ("targets", juce::String (bass.getUid()), nullptr);
+    lead.timerCallback();
+    publishPlaying (lead, -12.0f, 9.0f);
+    publishPlaying (other, -12.0f, 0.0f);
+    for (int frame = 0; frame < 40; ++frame) // the cut text follows over frames
+        paint();
+
+    const auto painting = testing_support::paintAndRecord (*view);
+    auto textsOnRow = [&] (PriorityProcessor& p) {
+        juce::StringArray texts;
+        for (const auto* t : painting.within (rowOf (p).bounds + list().getPosition().toFloat()))
+            texts.add (t->text);
+        return texts;
+    };
+
+    EXPECT_TRUE (textsOnRow (lead).contains ("-9.0 dB")) << textsOnRow (lead).joinIntoString (" | ");
+    EXPECT_FALSE (textsOnRow (lead).contains ("leads"));
+    EXPECT_TRUE (textsOnRow (other).contains ("leads")) << textsOnRow (other).joinIntoString (" | ");
+}
+
+TEST_F (NetworkList, RowTipSaysWhomTheCopyGivesWayTo)
+{
+    auto& lead = add ("Lead", 1);
+    auto& bass = add ("Bass", 3);
+    auto& keys = add ("Keys", 5);
+    auto& other = add ("Other", 1);
+    viewOf (other);
+
+    // The lead makes room for the bass: the engine has it cut, whatever its rank.
+    lead.apvts.state.setProperty ("targets", juce::String (bass.getUid()), nullptr);
+    lead.timerCallback();
+    paint();
+
+    auto tipOf = [this] (PriorityProcessor& p) { return list().tooltipAt (rowOf (p).bounds.getCentre()); };
+    EXPECT_EQ (tipOf (lead), "Gives way only to the 1 track chosen for it");
+    EXPECT_EQ (tipOf (other), "Top priority: never gives way");
+    EXPECT_EQ (tipOf (bass), "Gives way to priority 1-2");
+    EXPECT_EQ (tipOf (keys), "Gives way to priority 1-4");
 }
 
 TEST_F (NetworkList, BadgesAreLitWhilePlayingAndDimWhenIdle)
@@ -210,10 +244,8 @@ TEST_F (NetworkList, BadgesAreLitWhilePlayingAndDimWhenIdle)
     auto image = paint();
 
     auto probe = [&] (PriorityProcessor& p) {
-        for (const auto& [slot, box] : view->badges)
-            if (slot == p.getSlotIndex())
-                return image.getPixelAt ((int) box.getX() + 3, (int) box.getCentreY());
-        return juce::Colour();
+        const auto box = edtest::entryOf (list().badges, p).box.translated ((float) list().getX(), (float) list().getY());
+        return image.getPixelAt ((int) box.getX() + 3, (int) box.getCentreY());
     };
 
     EXPECT_TRUE (uitest::colourNear (probe (own), qlui::rankColour (2), 8));
@@ -228,13 +260,13 @@ TEST_F (NetworkList, RankMenuResultGoesToTheSlotWhileTheListLives)
     auto& other = add ("Other", 4);
     viewOf (own);
 
-    qlui::rankMenuResult (own, ql::copyAt (own.getNetwork(), other.getSlotIndex()), view.get(), 0);
+    qlui::rankMenuResult (own, ql::copyAt (own.getNetwork(), other.getSlotIndex()), &list(), 0);
     EXPECT_EQ (slotOf (other).requestedRank.load(), 0) << "dismissed";
 
-    qlui::rankMenuResult (own, ql::copyAt (own.getNetwork(), other.getSlotIndex()), view.get(), 2);
+    qlui::rankMenuResult (own, ql::copyAt (own.getNetwork(), other.getSlotIndex()), &list(), 2);
     EXPECT_EQ (slotOf (other).requestedRank.load(), 2);
 
-    juce::WeakReference<juce::Component> gone (view.get());
+    juce::WeakReference<juce::Component> gone (&list());
     view.reset();
     qlui::rankMenuResult (own, ql::copyAt (own.getNetwork(), other.getSlotIndex()), gone, 7);
     EXPECT_EQ (slotOf (other).requestedRank.load(), 2) << "the list closed before the menu answered";
@@ -246,15 +278,15 @@ TEST_F (NetworkList, ACopyClosingBetweenPaintsLeavesTheList)
     add ("Gone");
     viewOf (own);
     paint();
-    ASSERT_EQ (view->rows.size(), 2u);
-    const auto staleSlot = view->rows.back().slot;
+    ASSERT_EQ (list().rows.size(), 2u);
+    const auto staleSlot = list().rows.back().slot;
 
     copies.pop_back();
     // The last paint's boxes may still name the closed slot; pressing them is harmless.
-    press (view->rows.back().bounds.getCentre());
-    release (view->rows.back().bounds.getCentre());
+    press (list().rows.back().bounds.getCentre());
+    release (list().rows.back().bounds.getCentre());
     paint();
-    EXPECT_EQ (view->rows.size(), 1u);
-    EXPECT_NE (view->rows.front().slot, staleSlot);
+    EXPECT_EQ (list().rows.size(), 1u);
+    EXPECT_NE (list().rows.front().slot, staleSlot);
 }
 } // namespace

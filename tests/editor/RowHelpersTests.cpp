@@ -17,6 +17,11 @@ std::vector<qlui::RowGeom> rowsOf (std::initializer_list<std::pair<int, int>> sl
     return rows;
 }
 
+std::vector<qlui::RowGeom> ranksOneToEight()
+{
+    return rowsOf ({ { 0, 1 }, { 1, 2 }, { 2, 3 }, { 3, 4 }, { 4, 5 }, { 5, 6 }, { 6, 7 }, { 7, 8 } });
+}
+
 struct DropCase
 {
     const char* what;
@@ -24,6 +29,8 @@ struct DropCase
     int dragged;
     float y;
     int expected;
+
+    friend void PrintTo (const DropCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class DropRank : public ::testing::TestWithParam<DropCase>
@@ -47,7 +54,13 @@ INSTANTIATE_TEST_SUITE_P (
         DropCase { "above a rank-1 top row: still 1", rowsOf ({ { 0, 1 }, { 1, 5 } }), 9, -20.0f, 1 },
         DropCase { "below the last row: one below it", rowsOf ({ { 0, 3 }, { 1, 5 } }), 9, 45.0f, 6 },
         DropCase { "below a rank-8 last row: still 8", rowsOf ({ { 0, 3 }, { 1, 8 } }), 9, 100.0f, 8 },
-        DropCase { "only the dragged row in the list", rowsOf ({ { 4, 6 } }), 4, 10.0f, 1 },
+        DropCase { "only the dragged row in the list, let go below it", rowsOf ({ { 4, 6 } }), 4, 30.0f, 1 },
+        DropCase { "only the dragged row in the list, let go inside it", rowsOf ({ { 4, 6 } }), 4, 10.0f, 6 },
         DropCase { "the dragged row leaves a gap between its neighbours", rowsOf ({ { 0, 2 }, { 4, 3 }, { 1, 5 } }), 4, 36.0f, 3 },
-        DropCase { "inside a middle row", rowsOf ({ { 0, 1 }, { 1, 4 }, { 2, 7 } }), 9, 36.0f, 4 }));
+        DropCase { "inside a middle row", rowsOf ({ { 0, 1 }, { 1, 4 }, { 2, 7 } }), 9, 36.0f, 4 },
+        DropCase { "ranks 1..8: the rank-3 row let go 7 px below its centre", ranksOneToEight(), 2, 67.0f, 3 },
+        DropCase { "ranks 1..8: the rank-3 row let go on its own top edge", ranksOneToEight(), 2, 48.0f, 3 },
+        DropCase { "ranks 1..8: the rank-3 row let go just below itself", ranksOneToEight(), 2, 73.0f, 4 },
+        DropCase { "ranks 2 and 6: the 6 moved 6 px down", rowsOf ({ { 0, 2 }, { 1, 6 } }), 1, 42.0f, 6 },
+        DropCase { "ranks 2 and 6: the 6 moved 6 px up", rowsOf ({ { 0, 2 }, { 1, 6 } }), 1, 30.0f, 6 }));
 } // namespace

@@ -1,0 +1,494 @@
+#include "editor/NetworkRows.h"
+
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const juce::Colour kAccent { 0xffffc857 };
+const juce::Colour kCut { 0xffff6b6b };
+
+constexpr float kDragThreshold = 4.0f;
+constexpr int kBarWidth = 8;
+constexpr int kBarGap = 4;
+
+// A wheel notch moves about one row; a trackpad's small steps add up unsnapped.
+constexpr double kWheelPixelsPerUnit = 128.0;
+
+// A dragged row held this close to an edge scrolls the list, faster the
+// deeper it goes; the desktop repeats the drag event while the button is held.
+constexpr float kEdgeZone = 18.0f;
+constexpr int kDragRepeatMs = 30;
+
+juce::Colour at (juce::Colour c, int alpha) { return c.withAlpha ((juce::uint8) alpha); }
+
+template <typename Entry>
+const Entry* entryAt (const std::vector<Entry>& entries, int slot, int64_t uid)
+{
+    for (const auto& e : entries)
+        if (e.slot == slot && e.uid == uid)
+            return &e;
+    return nullptr;
+}
+} // namespace
+
+NetworkRows::NetworkRows (PriorityProcessor& p) : proc (p)
+{
+    list.reserve (ql::kNumSlots);
+    rows.reserve (ql::kNumSlots);
+    arrows.reserve (ql::kNumSlots);
+    hits.reserve (ql::kNumSlots);
+    badges.reserve (ql::kNumSlots);
+
+    scrollBar.setAutoHide (false);
+    scrollBar.setSingleStepSize (kRowHeight);
+    scrollBar.setColour (juce::ScrollBar::thumbColourId, at (ui::colours::dim, 0x99));
+    scrollBar.addListener (this);
+    addChildComponent (scrollBar);
+}
+
+NetworkRows::~NetworkRows()
+{
+    if (dragCopy.slot >= 0)
+        juce::Desktop::getInstance().beginDragAutoRepeat (0);
+    scrollBar.removeListener (this);
+}
+
+bool NetworkRows::rowOrder (const Row& a, const Row& b)
+{
+    return a.rank != b.rank ? a.rank < b.rank : a.joinNumber < b.joinNumber;
+}
+
+void NetworkRows::collectRows (std::vector<Row>& out) const
+{
+    const auto now = ql::Clock::nowMs();
+    const auto& network = proc.getNetwork();
+    const auto own = proc.getSlotIndex();
+
+    for (int i = 0; i < ql::kNumSlots; ++i)
+    {
+        const auto& slot = network.slots[(size_t) i];
+        if (slot.used.load() == 0)
+            continue;
+
+        Row row;
+        row.slot = i;
+        row.uid = slot.uid.load();
+        row.rank = qlui::shownRank (proc, i);
+        row.joinNumber = slot.joinNumber.load();
+        row.targetCount = i == own ? proc.currentParams().targetCount : slot.targetCount.load();
+        row.name = proc.nameOf (i);
+        row.playing = now - slot.lastActiveMs.load() < ql::kPlayingWindowMs;
+        row.levelDb = row.playing ? slot.levelDb.load() : -100.0f;
+        row.cutDb = row.playing ? slot.cutDb.load() : 0.0f;
+        out.push_back (std::move (row));
+    }
+
+    std::sort (out.begin(), out.end(), rowOrder);
+}
+
+juce::String NetworkRows::cutText (bool heardDry, int rank, int targetCount, float cutDb)
+{
+    if (heardDry)
+        return "off";
+    if (rank <= 1 && targetCount == 0)
+        return "leads";
+    return cutDb > 0.1f ? "-" + juce::String (cutDb, 1) + " dB" : juce::String ("0.0 dB");
+}
+
+void NetworkRows::resized()
+{
+    scrollBar.setBounds (getLocalBounds().removeFromRight (kBarWidth));
+}
+
+float NetworkRows::barSpace (int rowCount) const noexcept
+{
+    return rowCount * kRowHeight > (float) getHeight() ? (float) (kBarWidth + kBarGap) : 0.0f;
+}
+
+void NetworkRows::layOutScrolling (int rowCount)
+{
+    const auto viewHeight = (double) getHeight();
+    maxScroll = juce::jmax (0.0, rowCount * (double) kRowHeight - viewHeight);
+    scrollY = juce::jlimit (0.0, maxScroll, scrollY);
+
+    scrollBar.setVisible (barSpace (rowCount) > 0.0f);
+    scrollBar.setRangeLimits (0.0, viewHeight + maxScroll, juce::dontSendNotification);
+    scrollBar.setCurrentRange (scrollY, viewHeight, juce::dontSendNotification);
+}
+
+void NetworkRows::revealOwnRow (const std::vector<Row>& sorted)
+{
+    // Once, when the window first shows its rows: this copy's row in view.
+    if (ownRowRevealed || getHeight() <= 0 || sorted.empty())
+        return;
+
+    ownRowRevealed = true;
+    const auto own = std::find_if (sorted.begin(), sorted.end(), [this] (const Row& r) { return r.slot == proc.getSlotIndex(); });
+    if (own == sorted.end())
+        return;
+
+    // Centred, then moved to a row's edge so that the top row shows whole.
+    const auto index = (double) (own - sorted.begin());
+    const auto top = index * kRowHeight;
+    if (top < scrollY || top + kRowHeight > scrollY + getHeight())
+    {
+        const auto rowsAbove = std::round (((double) getHeight() - kRowHeight) * 0.5 / kRowHeight);
+        scrollY = juce::jlimit (0.0, maxScroll, (index - rowsAbove) * kRowHeight);
+    }
+    scrollBar.setCurrentRangeStart (scrollY, juce::dontSendNotification);
+}
+
+void NetworkRows::scrollTo (double offset)
+{
+    const auto clamped = juce::jlimit (0.0, maxScroll, offset);
+    if (clamped == scrollY)
+        return;
+
+    scrollY = clamped;
+    scrollBar.setCurrentRangeStart (scrollY, juce::dontSendNotification);
+    repaint();
+}
+
+void NetworkRows::scrollBarMoved (juce::ScrollBar*, double newRangeStart)
+{
+    scrollTo (newRangeStart);
+}
+
+void NetworkRows::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    const auto delta = wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
+    scrollTo (scrollY - delta * kWheelPixelsPerUnit);
+}
+
+void NetworkRows::paint (juce::Graphics& g)
+{
+    list.clear();
+    collectRows (list);
+
+    rows.clear();
+    arrows.clear();
+    hits.clear();
+    badges.clear();
+
+    const auto count = (int) list.size();
+    layOutScrolling (count);
+    revealOwnRow (list);
+
+    auto area = getLocalBounds().toFloat();
+    if (const auto space = barSpace (count); space > 0.0f)
+    {
+        const auto groove = area.removeFromRight (space).removeFromRight ((float) kBarWidth);
+        g.setColour (ui::colours::track);
+        g.fillRoundedRectangle (groove.reduced (1.0f, 0.0f), 3.0f);
+    }
+
+    // Only rows that show at least in part are drawn and given hit boxes.
+    for (int i = 0; i < count; ++i)
+    {
+        const auto top = area.getY() + (float) (i * (double) kRowHeight - scrollY);
+        if (top + kRowHeight <= 0.0f)
+            continue;
+        if (top >= (float) getHeight())
+            break;
+
+        paintRow (g, list[(size_t) i], { area.getX(), top, area.getWidth(), kRowHeight });
+    }
+
+    paintEdgeFades (g, area);
+
+    if (count <= 1)
+    {
+        const auto below = area.withTrimmedTop ((float) count * kRowHeight);
+        g.setColour (ui::colours::dim);
+        g.setFont (ui::uiFont (11.0f, false));
+        g.drawFittedText ("Put Quillet on the other tracks too. Every copy shows up here and they sort themselves by rank.",
+                          below.reduced (4.0f, 0.0f).toNearestInt(), juce::Justification::topLeft, 3);
+    }
+}
+
+void NetworkRows::paintDropMarker (juce::Graphics& g) const
+{
+    if (! dragging || rows.empty())
+        return;
+
+    const auto& first = rows.front().bounds;
+    const auto& last = rows.back().bounds;
+    const auto span = first.withBottom (last.getBottom());
+    const auto y = juce::jlimit (first.getY() - 6.0f, last.getBottom() + 6.0f, dragY);
+    qlui::drawDropMarker (g, span, y, qlui::dropRank (rows, dragCopy.slot, dragY));
+}
+
+void NetworkRows::repaintDrag()
+{
+    // The drop marker reaches past the rows, over the panel around them.
+    if (auto* parent = getParentComponent())
+        parent->repaint();
+    else
+        repaint();
+}
+
+void NetworkRows::paintEdgeFades (juce::Graphics& g, juce::Rectangle<float> area) const
+{
+    // Rows cut by an edge fade into the display window's glass, so the list
+    // reads as going on beyond it.
+    constexpr float fade = 8.0f;
+    const auto glass = ui::blackAt (0xe6);
+
+    if (scrollY > 0.0)
+    {
+        g.setGradientFill ({ glass, 0.0f, area.getY(), glass.withAlpha (0.0f), 0.0f, area.getY() + fade, false });
+        g.fillRect (area.withHeight (fade));
+    }
+
+    if (scrollY < maxScroll)
+    {
+        g.setGradientFill ({ glass.withAlpha (0.0f), 0.0f, area.getBottom() - fade, glass, 0.0f, area.getBottom(), false });
+        g.fillRect (area.withTop (area.getBottom() - fade));
+    }
+}
+
+void NetworkRows::paintRow (juce::Graphics& g, const Row& row, juce::Rectangle<float> r)
+{
+    const auto isThis = row.slot == proc.getSlotIndex();
+    const auto& network = proc.getNetwork();
+    const auto& slot = network.slots[(size_t) row.slot];
+    const auto colour = qlui::rankColour (row.rank);
+
+    rows.push_back ({ row.slot, r, row.rank, row.uid });
+
+    if (dragging && ql::CopyRef { row.slot, row.uid } == dragCopy)
+    {
+        g.setColour (at (colour, 0x2e));
+        g.fillRoundedRectangle (r.reduced (0.0f, 1.0f), 5.0f);
+    }
+    else if (isThis)
+    {
+        g.setColour (at (kAccent, 0x1a));
+        g.fillRoundedRectangle (r.reduced (0.0f, 1.0f), 5.0f);
+    }
+
+    auto zones = r;
+    zones.removeFromLeft (4.0f);
+    const auto badgeBox = zones.removeFromLeft (20.0f);
+    zones.removeFromLeft (4.0f);
+    const auto arrowBox = zones.removeFromLeft (14.0f);
+    zones.removeFromLeft (6.0f);
+    const auto pillBox = zones.removeFromRight (62.0f);
+    zones.removeFromRight (6.0f);
+    const auto cutBox = zones.removeFromRight (56.0f);
+    const auto levelBox = zones.removeFromRight (56.0f);
+    const auto nameBox = zones;
+
+    const auto circle = badgeBox.withSizeKeepingCentre (18.0f, 18.0f);
+    g.setColour (row.playing ? colour : at (colour, 0x66));
+    g.fillEllipse (circle);
+    g.setColour (ui::blackAt (0xd9));
+    g.setFont (ui::uiFont (11.0f, true));
+    g.drawText (juce::String (row.rank), circle, juce::Justification::centred, true);
+    badges.push_back ({ row.slot, circle, row.uid });
+
+    Arrow arrow { row.slot, {}, {}, row.rank, row.uid };
+    qlui::drawArrows (g, arrowBox, arrow.up, arrow.down, row.rank >= 2, row.rank < 8);
+    arrows.push_back (arrow);
+
+    Hit hit { row.slot, {}, {}, row.uid };
+    qlui::drawSoloOff (g, pillBox, network.soloSlot.load() == row.slot, slot.off.load() != 0, hit.solo, hit.off);
+    hits.push_back (hit);
+
+    const auto dry = ql::isHeardDry (network, row.slot);
+
+    auto& level = levelSmooth[(size_t) row.slot];
+    const auto target = juce::jlimit (0.0f, 1.0f, (row.levelDb + 72.0f) / 66.0f);
+    level = level < target ? target : level + (target - level) * 0.15f;
+    const auto bar = levelBox.withSizeKeepingCentre (50.0f, 5.0f);
+    g.setColour (ui::colours::track);
+    g.fillRoundedRectangle (bar, 2.5f);
+    g.setColour (at (colour, 0xe6));
+    g.fillRoundedRectangle (bar.withWidth (juce::jmax (0.0f, level * 50.0f)), 2.5f);
+
+    auto& cut = cutSmooth[(size_t) row.slot];
+    cut += (row.cutDb - cut) * 0.3f;
+    g.setColour (cut > 0.1f ? kCut : at (ui::colours::dim, 0x99));
+    g.setFont (ui::uiFont (11.0f, true));
+    g.drawText (cutText (dry, row.rank, row.targetCount, cut), cutBox, juce::Justification::centredRight, true);
+
+    g.setFont (ui::uiFont (12.0f, isThis));
+    g.setColour (dry ? at (ui::colours::dim, 0x99)
+                 : row.playing ? (isThis ? ui::colours::text : at (ui::colours::text, 0xcc))
+                               : ui::colours::dim);
+    const auto suffix = isThis ? "  (this)" : row.playing ? "" : "  (idle)";
+    g.drawText (row.name + suffix, nameBox, juce::Justification::centredLeft, true);
+}
+
+juce::String NetworkRows::tooltipAt (juce::Point<float> p) const
+{
+    for (const auto& geom : rows)
+    {
+        if (! geom.bounds.contains (p))
+            continue;
+
+        const auto* row = entryAt (list, geom.slot, geom.uid);
+        if (row == nullptr)
+            return {};
+
+        if (row->targetCount > 0)
+            return "Gives way only to the " + juce::String (row->targetCount)
+                   + (row->targetCount == 1 ? " track chosen for it" : " tracks chosen for it");
+        if (row->rank <= 1)
+            return "Top priority: never gives way";
+        return "Gives way to priority 1" + (row->rank >= 3 ? "-" + juce::String (row->rank - 1) : juce::String());
+    }
+    return {};
+}
+
+juce::String NetworkRows::getTooltip()
+{
+    return tooltipAt (getMouseXYRelative().toFloat());
+}
+
+bool NetworkRows::pressArrow (juce::Point<float> p)
+{
+    for (const auto& a : arrows)
+    {
+        const auto up = a.up.expanded (2.0f, 1.0f).contains (p);
+        if (! up && ! a.down.expanded (2.0f, 1.0f).contains (p))
+            continue;
+
+        const auto rank = up ? a.rank - 1 : a.rank + 1;
+        if (rank >= 1 && rank <= 8 && ql::stillHolds (proc.getNetwork(), a.copy()))
+            proc.requestRank (a.slot, rank);
+        return true;
+    }
+    return false;
+}
+
+bool NetworkRows::pressBadge (juce::Point<float> p)
+{
+    for (const auto& b : badges)
+    {
+        if (b.box.expanded (4.0f).contains (p))
+        {
+            qlui::showRankMenu (proc, b.copy(), this);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool NetworkRows::pressPill (juce::Point<float> p)
+{
+    auto& network = proc.getNetwork();
+
+    for (const auto& h : hits)
+    {
+        if (h.solo.expanded (2.0f).contains (p))
+        {
+            qlui::toggleSolo (network, h.copy());
+            return true;
+        }
+
+        if (h.off.expanded (2.0f).contains (p))
+        {
+            qlui::toggleOff (network, h.copy());
+            return true;
+        }
+    }
+    return false;
+}
+
+void NetworkRows::mouseDown (const juce::MouseEvent& e)
+{
+    endDrag();
+    const auto p = e.position;
+
+    // A row cut by the edge shows only in part; its hidden part takes nothing.
+    if (! getLocalBounds().toFloat().contains (p))
+        return;
+
+    if (pressArrow (p))
+    {
+        repaint();
+        return;
+    }
+
+    if (pressBadge (p))
+        return;
+
+    if (pressPill (p))
+    {
+        repaint();
+        return;
+    }
+
+    for (const auto& row : rows)
+    {
+        if (row.bounds.contains (p))
+        {
+            dragCopy = row.copy();
+            dragStartY = dragY = p.y;
+            juce::Desktop::getInstance().beginDragAutoRepeat (kDragRepeatMs);
+            return;
+        }
+    }
+}
+
+void NetworkRows::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragCopy.slot < 0)
+        return;
+
+    // The dragged copy closed: its slot may hold another copy by now.
+    if (! ql::stillHolds (proc.getNetwork(), dragCopy))
+    {
+        endDrag();
+        repaintDrag();
+        return;
+    }
+
+    if (! dragging)
+    {
+        if (std::abs (e.position.y - dragStartY) <= kDragThreshold)
+            return;
+
+        dragging = true;
+        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    }
+
+    dragY = e.position.y;
+
+    const auto intoTop = kEdgeZone - dragY;
+    const auto intoBottom = dragY - ((float) getHeight() - kEdgeZone);
+    if (intoTop > 0.0f)
+        scrollTo (scrollY - juce::jmin (16.0f, 2.0f + intoTop * 0.5f));
+    else if (intoBottom > 0.0f)
+        scrollTo (scrollY + juce::jmin (16.0f, 2.0f + intoBottom * 0.5f));
+
+    repaintDrag();
+}
+
+void NetworkRows::mouseUp (const juce::MouseEvent& e)
+{
+    if (dragging && ql::stillHolds (proc.getNetwork(), dragCopy))
+    {
+        const auto rank = qlui::dropRank (rows, dragCopy.slot, e.position.y);
+        if (rank != qlui::shownRank (proc, dragCopy.slot))
+            proc.requestRank (dragCopy.slot, rank);
+    }
+
+    endDrag();
+    repaintDrag();
+}
+
+void NetworkRows::endDrag()
+{
+    if (dragCopy.slot >= 0)
+        juce::Desktop::getInstance().beginDragAutoRepeat (0);
+
+    dragCopy = {};
+    dragging = false;
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "views/RowHelpers.h"
+
+#include <array>
+#include <vector>
+
+// The rows of the network list, one per copy that holds a registry slot:
+// rank badge, arrows, name, level, how much it gives way, solo and off. The
+// rows scroll (wheel, scroll bar, or a dragged row held near an edge), and
+// every hit box names the copy its row showed when it was painted, so a
+// press acts on the drawn copy or not at all.
+class NetworkRows : public juce::Component,
+                    public juce::TooltipClient,
+                    private juce::ScrollBar::Listener
+{
+public:
+    static constexpr float kRowHeight = 24.0f;
+
+    struct Arrow
+    {
+        int slot = -1;
+        juce::Rectangle<float> up, down;
+        int rank = 1;
+        int64_t uid = 0;
+
+        ql::CopyRef copy() const noexcept { return { slot, uid }; }
+    };
+
+    struct Hit
+    {
+        int slot = -1;
+        juce::Rectangle<float> solo, off;
+        int64_t uid = 0;
+
+        ql::CopyRef copy() const noexcept { return { slot, uid }; }
+    };
+
+    struct Badge
+    {
+        int slot = -1;
+        juce::Rectangle<float> box;
+        int64_t uid = 0;
+
+        ql::CopyRef copy() const noexcept { return { slot, uid }; }
+    };
+
+    explicit NetworkRows (PriorityProcessor& p);
+    ~NetworkRows() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    juce::String getTooltip() override;
+
+    // The giving-way column of a row: "off", "leads" (only for a copy that
+    // gives way to nobody: rank 1 without chosen tracks) or the smoothed cut.
+    static juce::String cutText (bool heardDry, int rank, int targetCount, float cutDb);
+
+    // The drop line and the rank a dragged row would take, in this
+    // component's coordinates; the panel draws it over its children, so that
+    // it may reach past the first and last rows.
+    void paintDropMarker (juce::Graphics& g) const;
+
+    // Whom the copy in a drawn row gives way to, for the row under p.
+    juce::String tooltipAt (juce::Point<float> p) const;
+
+    // The width the scroll bar takes from the rows' right end: none while
+    // every row fits.
+    float barSpace (int rowCount) const noexcept;
+
+    // How far the rows are scrolled, in pixels from the top row's top.
+    double scrollOffset() const noexcept { return scrollY; }
+    void scrollTo (double offset);
+
+    PriorityProcessor& proc;
+    std::vector<qlui::RowGeom> rows; // drawn by the last paint, in this component's coordinates
+    std::vector<Arrow> arrows;
+    std::vector<Hit> hits;
+    std::vector<Badge> badges;
+    ql::CopyRef dragCopy; // the pressed or dragged row's copy
+    bool dragging = false;
+    float dragY = 0.0f;
+    float dragStartY = 0.0f;
+    std::array<float, ql::kNumSlots> levelSmooth {};
+    std::array<float, ql::kNumSlots> cutSmooth {};
+    juce::ScrollBar scrollBar { true };
+
+private:
+    struct Row
+    {
+        int slot = -1;
+        int64_t uid = 0;
+        int rank = 1;
+        int joinNumber = 0;
+        int targetCount = 0;
+        juce::String name;
+        float levelDb = -100.0f;
+        float cutDb = 0.0f;
+        bool playing = false;
+    };
+
+    static bool rowOrder (const Row& a, const Row& b);
+
+    void collectRows (std::vector<Row>& out) const;
+    void layOutScrolling (int rowCount);
+    void revealOwnRow (const std::vector<Row>& list);
+    void paintRow (juce::Graphics& g, const Row& row, juce::Rectangle<float> r);
+    void paintEdgeFades (juce::Graphics& g, juce::Rectangle<float> area) const;
+    bool pressArrow (juce::Point<float> p);
+    bool pressBadge (juce::Point<float> p);
+    bool pressPill (juce::Point<float> p);
+    void endDrag();
+    void repaintDrag();
+    void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
+
+    std::vector<Row> list;
+    double scrollY = 0.0;
+    double maxScroll = 0.0;
+    bool ownRowRevealed = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NetworkRows)
+};
