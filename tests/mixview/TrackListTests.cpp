@@ -215,3 +215,48 @@ TEST_F (MixViewTest, ARankMenuResultAfterTheViewIsGoneDoesNothing)
     qlui::rankMenuResult (a, ql::copyAt (a.getNetwork(), b.getSlotIndex()), target, 2);
     EXPECT_EQ (slotOf (b).requestedRank.load(), 6);
 }
+
+TEST_F (MixViewTest, ARowReleasedInsideItsOwnRectangleKeepsItsRank)
+{
+    const auto ranksInTurn = [] (int n)
+    {
+        std::vector<int> ranks;
+        for (int i = 0; i < n; ++i)
+            ranks.push_back (1 + i % 8);
+        return ranks;
+    };
+
+    struct Case { std::vector<int> ranks; int dragged; float dy; float scroll; };
+    const std::vector<Case> cases {
+        { { 1, 2, 3, 4, 5, 6, 7, 8 }, 2, 7.0f, 0.0f },
+        { { 1, 2, 3, 4, 5, 6, 7, 8 }, 2, -7.0f, 0.0f },
+        { { 2, 6 }, 1, -6.0f, 0.0f },
+        { { 2, 6 }, 0, 6.0f, 0.0f },
+        { ranksInTurn (64), 59, 9.0f, 730.0f },    // the last rank-4 row, over the first rank-5 one
+    };
+
+    for (const auto& c : cases)
+    {
+        view.reset();
+        copies.clear();
+        for (size_t i = 0; i < c.ranks.size(); ++i)
+            addCopy ("Copy " + juce::String ((int) i + 1), c.ranks[i]);
+        openView (*copies[0]);
+        list().scrollTo (c.scroll);
+        (void) paint();
+
+        const auto slot = copies[(size_t) c.dragged]->getSlotIndex();
+        const auto& row = *std::find_if (list().rowGeoms.begin(), list().rowGeoms.end(),
+                                         [slot] (const qlui::RowGeom& g) { return g.slot == slot; });
+        const auto from = inList (row.bounds.getCentre());
+        press (from);
+        dragTo (from.translated (0.0f, c.dy));
+        ASSERT_TRUE (list().dragging);
+        (void) paint();
+        release (from.translated (0.0f, c.dy));
+
+        EXPECT_EQ (qlui::shownRank (*copies[0], slot), c.ranks[(size_t) c.dragged])
+            << c.ranks.size() << " copies, row " << c.dragged << " moved " << c.dy << " px";
+        EXPECT_EQ (slotOf (*copies[(size_t) c.dragged]).requestedRank.load(), 0);
+    }
+}
