@@ -7,6 +7,18 @@
 
 namespace qlui
 {
+void KnobSlider::mouseDown (const juce::MouseEvent& e)
+{
+    lettingGo = false;
+    juce::Slider::mouseDown (e);
+}
+
+void KnobSlider::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! lettingGo)
+        juce::Slider::mouseDrag (e);
+}
+
 FreeKnob::FreeKnob (const juce::String& caption, juce::Colour colour)
     : label (caption)
 {
@@ -102,23 +114,28 @@ void MixView::syncKnobs()
 
 namespace
 {
-// The knob's value, snapped to its parameter, sent to the edited copy.
-void sendKnob (MixView& view, int param, const qlui::FreeKnob& knob)
+// The knob's value, snapped to its parameter, sent to the edited copy; a drag
+// goes on acting on the copy it began on, and ends when that copy closes.
+void sendKnob (MixView& view, int param, qlui::FreeKnob& knob)
 {
-    if (view.syncing || param < 0 || view.editSlot < 0)
+    if (view.syncing || param < 0)
         return;
 
-    view.proc.requestEq (view.editSlot, param, view.clampParam (param, (float) knob.slider.getValue()));
-    view.repaint();
+    const auto dragging = knob.slider.getThumbBeingDragged() >= 0;
+    const auto& copy = dragging ? view.knobCopy : view.editCopy;
+    if (! ql::stillHolds (view.proc.getNetwork(), copy))
+    {
+        if (dragging)
+            knob.slider.letGo();
+        return;
+    }
+
+    view.requestEqOf (copy, param, (float) knob.slider.getValue());
 }
 
 void sendToggle (MixView& view, int param, const juce::Button& toggle)
 {
-    if (view.editSlot < 0)
-        return;
-
-    view.proc.requestEq (view.editSlot, param, view.clampParam (param, toggle.getToggleState() ? 1.0f : 0.0f));
-    view.repaint();
+    view.requestEqOf (view.editCopy, param, toggle.getToggleState() ? 1.0f : 0.0f);
 }
 } // namespace
 

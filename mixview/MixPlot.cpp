@@ -10,7 +10,7 @@
 namespace
 {
 constexpr int kCurvePoints = 221;
-constexpr double kCurveRate = 48000.0;
+constexpr double kUnpreparedRate = 48000.0;    // a copy not yet prepared is drawn at this rate
 constexpr float kNodeRadius = 14.0f;    // a press closer than this picks the node
 constexpr float kMaxDragGainDb = 18.0f;
 
@@ -67,17 +67,23 @@ int MixView::nodeAt (juce::Point<float> p) const
     return best;
 }
 
-juce::Path MixView::eqCurve (const EqArray& eq) const
+juce::Path MixView::eqCurve (const EqArray& eq, double sampleRate) const
 {
     ql::EqDesign design;
-    design.build (eq, kCurveRate);
+    design.build (eq, sampleRate);
     const auto geo = plotGeometry();
     juce::Path path;
+
+    // Nothing above half the rate is played, so the curve ends there.
+    const auto nyquist = 0.5 * sampleRate;
 
     for (int i = 0; i < kCurvePoints; ++i)
     {
         const auto f = 20.0 * std::pow (1000.0, (double) i / (kCurvePoints - 1));
-        const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * f / kCurveRate);
+        if (f > nyquist)
+            break;
+
+        const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * f / sampleRate);
         auto power = 1.0;
 
         for (int s = 0; s < design.count; ++s)
@@ -96,6 +102,12 @@ juce::Path MixView::eqCurve (const EqArray& eq) const
     return path;
 }
 
+double MixView::curveRateOf (int slot) const
+{
+    const auto rate = slot >= 0 && slot < ql::kNumSlots ? slotAt (slot).sampleRate.load() : 0.0;
+    return rate > 0.0 ? rate : kUnpreparedRate;
+}
+
 void MixView::paintPlot (juce::Graphics& g, const std::vector<Row>& list)
 {
     const auto geo = plotGeometry();
@@ -112,7 +124,7 @@ void MixView::paintPlot (juce::Graphics& g, const std::vector<Row>& list)
             continue;
 
         g.setColour (qlui::trackColour (row.joinNumber).withAlpha ((juce::uint8) 0xbf));
-        g.strokePath (eqCurve (proc.eqOf (row.slot)), stroke (1.4f));
+        g.strokePath (eqCurve (proc.eqOf (row.slot), curveRateOf (row.slot)), stroke (1.4f));
     }
 
     if (editSlot >= 0)
@@ -192,9 +204,9 @@ void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo)
     const auto c = qlui::trackColour (joinNumberOf (editSlot));
     const auto eqIn = eq[0] > 0.5f;
 
-    const auto curve = eqCurve (eq);
+    const auto curve = eqCurve (eq, curveRateOf (editSlot));
     auto fill = curve;
-    fill.lineTo (geo.left + geo.width, geo.centre);
+    fill.lineTo (curve.getCurrentPosition().x, geo.centre);
     fill.lineTo (geo.left, geo.centre);
     fill.closeSubPath();
     g.setColour (c.withAlpha ((juce::uint8) 0x21));
@@ -252,6 +264,16 @@ void MixView::paintBandTabs (juce::Graphics& g)
     }
 }
 
+bool MixView::requestEqOf (const ql::CopyRef& copy, int param, float value)
+{
+    if (param < 0 || ! ql::stillHolds (proc.getNetwork(), copy))
+        return false;
+
+    proc.requestEq (copy.slot, param, clampParam (param, value));
+    repaint();
+    return true;
+}
+
 void MixView::plotMouseDown (juce::Point<float> p)
 {
     if (bandTabs.contains (p.toInt()))
@@ -266,45 +288,69 @@ void MixView::plotMouseDown (juce::Point<float> p)
         return;
 
     dragNode = nodeAt (p);
-    if (dragNode >= 0)
-    {
-        band = dragNode;
-        refreshEditedTrack();
-    }
+    if (dragNode < 0)
+        return;
+
+    band = dragNode;
+    refreshEditedTrack();
+
+    const auto eq = proc.eqOf (editSlot);
+    const auto gi = ql::gainIdx (band);
+    nodeDrag = { editCopy, p, p - nodePos (eq, band), eq[(size_t) ql::freqIdx (band)], gi >= 0 ? eq[(size_t) gi] : 0.0f };
 }
 
 void MixView::plotMouseDrag (juce::Point<float> p)
 {
     const auto geo = plotGeometry();
-    if (dragNode < 0 || editSlot < 0 || geo.width <= 0.0f)
+    if (dragNode < 0 || geo.width <= 0.0f)
+        return;
+
+    if (! ql::stillHolds (proc.getNetwork(), nodeDrag.copy))
+    {
+        dragNode = -1;
+        return;
+    }
+
+    if (! nodeDrag.movesTo (p))
         return;
 
     const auto n = dragNode;
+    const auto& copy = nodeDrag.copy;
+    const auto node = nodeDrag.nodeFor (p);
+    const auto eq = proc.eqOf (copy.slot);
 
-    const auto t = (p.x - geo.left) / geo.width;
-    const auto hz = t < 0.0f ? 20.0f : 20.0f * std::pow (1000.0f, juce::jmin (t, 1.0f));
-    const auto fi = ql::freqIdx (n);
-    proc.requestEq (editSlot, fi, clampParam (fi, hz));
-    repaint();
+    // Only what the hand moved changes: straight up or down keeps the frequency.
+    const auto sendIfChanged = [&] (int param, float value)
+    {
+        if (clampParam (param, value) != clampParam (param, eq[(size_t) param]))
+            requestEqOf (copy, param, value);
+    };
+
+    sendIfChanged (ql::freqIdx (n), p.x == nodeDrag.press.x ? nodeDrag.hzAtPress : geo.hzAt (node.x));
 
     if (ql::isCutBand (n))
     {
         const auto on = ql::onIdx (n);
-        if (proc.eqOf (editSlot)[(size_t) on] < 0.5f)
-            proc.requestEq (editSlot, on, clampParam (on, 1.0f));
+        if (eq[(size_t) on] < 0.5f)
+            requestEqOf (copy, on, 1.0f);
         return;
     }
 
-    // With no curve band every gain lies on the centre line: above it is the
-    // top of the range, below it the bottom, on it no gain at all.
-    const auto above = geo.centre - p.y;
-    if (geo.curveHeight <= 0.0f && above == 0.0f)
-        return;
+    if (p.y == nodeDrag.press.y)
+        sendIfChanged (ql::gainIdx (n), nodeDrag.dbAtPress);
+    else if (const auto db = geo.dbAt (node.y, kMaxDragGainDb))
+        sendIfChanged (ql::gainIdx (n), *db);
+}
 
-    const auto db = geo.curveHeight > 0.0f ? above / (geo.curveHeight * 0.5f) * 20.0f
-                                           : (above > 0.0f ? kMaxDragGainDb : -kMaxDragGainDb);
-    const auto gi = ql::gainIdx (n);
-    proc.requestEq (editSlot, gi, clampParam (gi, juce::jlimit (-kMaxDragGainDb, kMaxDragGainDb, db)));
+void MixView::endGesturesOfClosedCopies()
+{
+    const auto& network = proc.getNetwork();
+    if (dragNode >= 0 && ! ql::stillHolds (network, nodeDrag.copy))
+        dragNode = -1;
+
+    if (! ql::stillHolds (network, knobCopy))
+        for (auto* knob : { &freqKnob, &gainKnob, &qKnob })
+            knob->slider.letGo();
 }
 
 void MixView::mouseDoubleClick (const juce::MouseEvent& e)
@@ -316,25 +362,36 @@ void MixView::mouseDoubleClick (const juce::MouseEvent& e)
     if (ql::isCutBand (n))
     {
         const auto on = ql::onIdx (n);
-        proc.requestEq (editSlot, on, clampParam (on, proc.eqOf (editSlot)[(size_t) on] > 0.5f ? 0.0f : 1.0f));
+        requestEqOf (editCopy, on, proc.eqOf (editSlot)[(size_t) on] > 0.5f ? 0.0f : 1.0f);
     }
     else
     {
-        const auto gi = ql::gainIdx (n);
-        proc.requestEq (editSlot, gi, clampParam (gi, 0.0f));
+        requestEqOf (editCopy, ql::gainIdx (n), 0.0f);
     }
-
-    repaint();
 }
 
 void MixView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     // Wheel turns stay here, wherever they occur: the host window must not scroll.
-    if (! plotGeometry().contains (e.position) || editSlot < 0 || band < 2 || band > 4)
+    if (! plotGeometry().contains (e.position) || band < 2 || band > 4
+        || ! ql::stillHolds (proc.getNetwork(), editCopy))
         return;
 
     const auto qi = ql::qIdx (band);
-    const auto q = proc.eqOf (editSlot)[(size_t) qi];
-    proc.requestEq (editSlot, qi, clampParam (qi, q * std::exp (0.8f * wheel.deltaY)));
-    repaint();
+    const auto* parameter = proc.apvts.getParameter (ql::kEqIds[(size_t) qi]);
+    if (parameter == nullptr)
+        return;
+
+    const auto now = clampParam (qi, proc.eqOf (editSlot)[(size_t) qi]);
+    if (! wheelTurns.carryOn (editCopy, qi, now))
+        wheelTurns = { editCopy, qi, now, now };
+
+    const auto range = parameter->getNormalisableRange().getRange();
+    wheelTurns.unsnapped = range.clipValue (wheelTurns.unsnapped * std::exp (0.8f * wheel.deltaY));
+    wheelTurns.sent = clampParam (qi, wheelTurns.unsnapped);
+
+    if (wheelTurns.sent != now)
+        requestEqOf (editCopy, qi, wheelTurns.sent);
+    else
+        repaint();
 }

@@ -240,8 +240,7 @@ void MixTrackList::pressRow (juce::Point<float> p)
             return;
         }
 
-        owner.editSlot = geom.slot;
-        owner.refreshEditedTrack();
+        owner.editTrack (geom.slot);
         dragRow = geom.copy();
         dragStartY = dragY = p.y;
         return;

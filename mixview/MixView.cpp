@@ -43,6 +43,7 @@ MixView::MixView (PriorityProcessor& p)
       undoButton ("UNDO")
 {
     editSlot = proc.getSlotIndex();
+    editCopy = ql::copyAt (proc.getNetwork(), editSlot);
     if (editSlot >= 0)
         ticked.set (editSlot, true);
 
@@ -81,6 +82,8 @@ MixView::MixView (PriorityProcessor& p)
     cutOnButton.onClick = [this] { cutOnClicked(); };
     slopeButton.onClick = [this] { slopeClicked(); };
     eqInButton.onClick = [this] { eqInClicked(); };
+    for (auto* knob : { &freqKnob, &gainKnob, &qKnob })
+        knob->slider.onDragStart = [this] { knobCopy = editCopy; };
 
     selectBand (band);
     syncKnobs();
@@ -144,11 +147,9 @@ void MixView::visibilityChanged()
 
 void MixView::timerCallback()
 {
-    if (editSlot < 0 || slotAt (editSlot).used.load() == 0)
-    {
-        editSlot = proc.getSlotIndex();
-        refreshEditedTrack();
-    }
+    endGesturesOfClosedCopies();
+    if (editSlot < 0 || ! ql::stillHolds (proc.getNetwork(), editCopy))
+        editTrack (proc.getSlotIndex());
 
     syncKnobs();
     trackListView.refresh();
@@ -162,6 +163,13 @@ void MixView::timerCallback()
         compareAllButton.setButtonText (caption);
 
     repaint();
+}
+
+void MixView::editTrack (int slot)
+{
+    editSlot = slot;
+    editCopy = ql::copyAt (proc.getNetwork(), slot);
+    refreshEditedTrack();
 }
 
 void MixView::refreshEditedTrack()

@@ -5,6 +5,7 @@
 #include "mixview/MixRow.h"
 #include "mixview/MixTrackList.h"
 #include "mixview/PlotGeometry.h"
+#include "mixview/PlotGestures.h"
 #include "mixview/SuggestionPanel.h"
 #include "mixview/Suggestions.h"
 #include "processor/PluginProcessor.h"
@@ -61,11 +62,15 @@ public:
     // A value snapped and clamped to the range of EQ parameter `param` (kEqIds index).
     float clampParam (int param, float value) const;
 
+    // Makes the copy in this slot the edited track.
+    void editTrack (int slot);
+
     // The plot.
     PlotGeometry plotGeometry() const;
     juce::Point<float> nodePos (const EqArray& eq, int band) const;
     int nodeAt (juce::Point<float> p) const;
-    juce::Path eqCurve (const EqArray& eq) const;
+    juce::Path eqCurve (const EqArray& eq, double sampleRate) const;
+    double curveRateOf (int slot) const;    // the rate a slot's curve is drawn at
     juce::String editingCaption (const EqArray& eq) const;    // the header over the edited track's curve
 
     // The band controls.
@@ -73,6 +78,9 @@ public:
     void retargetKnob (qlui::FreeKnob& knob, int param);
     juce::String knobText (const juce::RangedAudioParameter& parameter, double v) const;
     void syncKnobs();
+
+    // Sends an EQ value, snapped, to the copy only while its slot still holds it.
+    bool requestEqOf (const ql::CopyRef& copy, int param, float value);
 
     // Click and value actions.
     void freqChanged();
@@ -89,8 +97,12 @@ public:
 
     PriorityProcessor& proc;
     int editSlot = -1;
+    ql::CopyRef editCopy;    // the copy editSlot held when it was picked
     int band = 3;
     int dragNode = -1;
+    NodeDrag nodeDrag;
+    WheelTurns wheelTurns;
+    ql::CopyRef knobCopy;    // the copy a knob drag began on
     juce::HashMap<int, bool> ticked { 101 };
     float display[ql::kNumSlots][ql::kNumBands] {};
     juce::Rectangle<int> leftPanel, graphPanel, rightPanel, bandTabs, trackList, movesList;
@@ -107,12 +119,13 @@ public:
     SuggestionPanel movesView { *this };
 
 private:
-    friend class MixTrackList;
 
     ql::Slot& slotAt (int slot) const { return proc.getNetwork().slots[(size_t) slot]; }
     int joinNumberOf (int slot) const { return slotAt (slot).joinNumber.load(); }
     // The band clamped to 0..6 and selected, the controls synced, the view repainted.
     void refreshEditedTrack();
+    // A knob or node drag whose copy has closed ends here.
+    void endGesturesOfClosedCopies();
 
     // The plot and band tabs (MixPlot.cpp).
     void paintPlot (juce::Graphics&, const std::vector<Row>& rows);

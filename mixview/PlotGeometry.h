@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
+#include <optional>
 
 // Where the mix view's EQ plot lies and how it maps frequency and level,
 // derived from the middle panel's rectangle.
@@ -28,6 +29,25 @@ struct PlotGeometry
 
     // Spectra: -96 dB at the bottom, 0 dB at the top.
     float ySpec (double db) const { return bottom - height * (float) ((juce::jlimit (-96.0, 0.0, db) + 96.0) / 96.0); }
+
+    // The frequency a node dragged to x asks for: 20 Hz left of the plot,
+    // 20 kHz right of it.
+    float hzAt (float xPos) const
+    {
+        const auto t = width > 0.0f ? (xPos - left) / width : 0.0f;
+        return t < 0.0f ? 20.0f : 20.0f * std::pow (1000.0f, juce::jmin (t, 1.0f));
+    }
+
+    // The gain a node dragged to y asks for, within +-maxDb. With no curve
+    // band every gain lies on the centre line: above it is +maxDb, below it
+    // -maxDb, and on it no gain at all.
+    std::optional<float> dbAt (float yPos, float maxDb) const
+    {
+        const auto above = centre - yPos;
+        if (curveHeight <= 0.0f)
+            return above == 0.0f ? std::nullopt : std::optional<float> (above > 0.0f ? maxDb : -maxDb);
+        return juce::jlimit (-maxDb, maxDb, above / (curveHeight * 0.5f) * 20.0f);
+    }
 
     bool contains (juce::Point<float> p) const
     {

@@ -31,6 +31,7 @@ int claimSlot (Network& network)
         slot.targetCount.store (0);
         slot.off.store (0);
         slot.requestedRank.store (0);
+        slot.sampleRate.store (0.0);
 
         {
             const juce::SpinLock::ScopedLockType lock (slot.nameLock);

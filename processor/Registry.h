@@ -57,6 +57,7 @@ struct alignas (64) Slot
     std::atomic<int32_t> targetCount { 0 };
     std::atomic<int32_t> off { 0 };
     std::atomic<int32_t> requestedRank { 0 };
+    std::atomic<double> sampleRate { 0.0 };    // the owner's prepared rate; 0 until it is prepared
     char toOddLineCount[64] {};
 
     Slot() noexcept

@@ -15,6 +15,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    // The caption's ink follows the enabled state, also from a cached image.
+    void enablementChanged() override { repaint(); }
 
     juce::Slider slider;
     juce::String label;

@@ -16,6 +16,10 @@ void PriorityProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     auto& e = engine;
     e.sampleRate = sampleRate;
 
+    // The views draw this copy's EQ at the rate it plays at.
+    if (slotIndex >= 0)
+        network->slots[(size_t) slotIndex].sampleRate.store (sampleRate);
+
     e.analyser.prepare (sampleRate);
     for (int k = 0; k < ql::kNumBands; ++k)
         e.bandAngles[(size_t) k] = ql::cookbook::angleOf (ql::bandCentreHz (k), sampleRate);

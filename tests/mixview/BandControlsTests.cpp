@@ -160,3 +160,51 @@ TEST_F (BandControlsTest, SyncingTheKnobsSendsNothing)
     for (auto& flag : slotOf (b).eqRequestFlags)
         EXPECT_EQ (flag.load(), 0);
 }
+
+// The knobs redraw from cached images; the captions must still follow the band.
+TEST_F (BandControlsTest, KnobsABandDoesNotHaveShowDimCaptionsAtOnce)
+{
+    auto& v = *view;
+    const auto caption = [] (const qlui::FreeKnob& knob) { return knob.getBounds().withHeight (14); };
+    const auto pressTab = [&] (int k)
+    {
+        const auto w7 = (float) v.bandTabs.getWidth() / 7.0f;
+        click ({ (float) v.bandTabs.getX() + w7 * ((float) k + 0.5f), (float) v.bandTabs.getCentreY() });
+    };
+
+    std::vector<qlui::FreeKnob*> knobs { &v.freqKnob, &v.gainKnob, &v.qKnob };
+    for (auto* knob : knobs)
+        knob->setVisible (false);
+    const auto background = paint();
+    for (auto* knob : knobs)
+        knob->setVisible (true);
+
+    const auto dimInk = ui::colours::dim.withAlpha ((juce::uint8) 0x66);
+    const auto bright = [&] (const juce::Image& image, const qlui::FreeKnob& knob)
+    {
+        return ! uitest::inkedNoMoreThan (image, background, caption (knob), dimInk);
+    };
+
+    auto image = paint();    // the knobs' images are made while every knob is enabled
+    for (auto* knob : knobs)
+        ASSERT_TRUE (bright (image, *knob));
+
+    pressTab (0);
+    image = paint();
+    EXPECT_TRUE (bright (image, v.freqKnob));
+    for (auto* knob : { &v.gainKnob, &v.qKnob })
+    {
+        EXPECT_TRUE (uitest::inkedNoMoreThan (image, background, caption (*knob), dimInk)) << knob->label;
+        EXPECT_GT (uitest::strongestInk (image, background, caption (*knob)), 8) << knob->label << ": the caption is still there";
+    }
+
+    pressTab (1);
+    image = paint();
+    EXPECT_TRUE (bright (image, v.gainKnob)) << "a shelf has a gain";
+    EXPECT_FALSE (bright (image, v.qKnob));
+
+    pressTab (3);
+    image = paint();
+    for (auto* knob : knobs)
+        EXPECT_TRUE (bright (image, *knob)) << knob->label;
+}

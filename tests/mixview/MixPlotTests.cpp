@@ -193,7 +193,7 @@ TEST_F (PlotTest, TheSelectedTabIsLitInGold)
 TEST_F (PlotTest, CurvesFollowTheEqDesign)
 {
     setB ("b2_gain", 12.0f);
-    const auto curve = view->eqCurve (eqOfB());
+    const auto curve = view->eqCurve (eqOfB(), 48000.0);
 
     // Point i of 221 lies at 20 Hz x 1000^(i/220); 1 kHz falls between points, 2 kHz near point 133.
     for (double hz : { 20.0, 20000.0 })
@@ -248,4 +248,117 @@ TEST_F (PlotTest, UntickedTracksKeepTheirSpectrumWhereItWas)
     setPlaying (c, -30.0f);
     (void) paint();
     EXPECT_NEAR (view->display[c.getSlotIndex()][5], -9.0f, 1.0e-4f) << "falls from the top";
+}
+
+TEST_F (PlotTest, ANodeMovesWithTheHandFromWhereItWasGrabbedAndOnlyPastASmallMove)
+{
+    struct Case
+    {
+        const char* what;
+        int band;
+        juce::Point<float> grab;                    // the press, from the node's centre
+        std::vector<juce::Point<float>> moves;     // pointer positions, from the press
+        bool changes;
+    };
+
+    const Case cases[] {
+        { "grabbed 9 px off centre, moved 1 px", 3, { 6.0f, -6.7f }, { { 1.0f, 0.0f } }, false },
+        { "grabbed off centre, moved right", 3, { 6.0f, -6.7f }, { { 20.0f, 0.0f } }, true },
+        { "grabbed off centre, moved straight up", 3, { -5.0f, 4.0f }, { { 0.0f, -30.0f } }, true },
+        { "out to the side and back above the press", 4, { 3.0f, 3.0f }, { { 25.0f, -10.0f }, { 0.0f, -30.0f } }, true },
+        { "a 1 px wobble on the low cut", 0, { 2.0f, 2.0f }, { { 1.0f, 0.0f }, { 0.0f, 1.0f }, { -1.0f, 0.0f } }, false },
+        { "the low cut moved straight down", 0, { 0.0f, 0.0f }, { { 0.0f, 12.0f } }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        b.timerCallback();    // earlier cases' requests taken
+        const auto before = eqOfB();
+        const auto centre = view->nodePos (before, c.band);
+        const auto start = centre + c.grab;
+
+        press (start);
+        for (auto m : c.moves)
+            dragTo (start + m);
+
+        const auto last = c.moves.back();
+        const auto fi = (size_t) ql::freqIdx (c.band);
+        const auto after = eqOfB();
+
+        if (! c.changes)
+        {
+            for (auto& flag : slotOf (b).eqRequestFlags)
+                EXPECT_EQ (flag.load(), 0);
+            EXPECT_EQ (after, before);
+        }
+        else if (last.x == 0.0f)
+        {
+            EXPECT_EQ (after[fi], before[fi]) << "straight up or down keeps the frequency";
+        }
+        else
+        {
+            EXPECT_NEAR (after[fi], view->clampParam ((int) fi, geo->hzAt (centre.x + last.x)), 0.11f);
+        }
+
+        if (c.changes && ql::isCutBand (c.band))
+        {
+            EXPECT_EQ (after[(size_t) ql::onIdx (c.band)], 1.0f) << "dragging a cut switches it on";
+        }
+        else if (c.changes && last.y == 0.0f)
+        {
+            EXPECT_EQ (after[(size_t) ql::gainIdx (c.band)], before[(size_t) ql::gainIdx (c.band)]);
+        }
+        else if (c.changes)
+        {
+            EXPECT_NEAR (after[(size_t) ql::gainIdx (c.band)], *geo->dbAt (centre.y + last.y, 18.0f), 0.051f);
+        }
+
+        release (start + last);
+    }
+}
+
+TEST_F (PlotTest, SmallWheelStepsAddUpUntilSomeoneElseChangesTheWidth)
+{
+    setB ("b2_q", 0.3f);
+    const juce::Point<float> inside { geo->x (3000.0), geo->top + 40.0f };
+    for (int i = 0; i < 50; ++i)
+        wheel (inside, 0.02f);
+    EXPECT_NEAR (eqOfB()[11], 0.67f, 1.0e-4f) << "0.30 x exp (0.8), snapped once at the end";
+
+    b.timerCallback();
+    setB ("b2_q", 2.0f);
+    wheel (inside, 0.1f);
+    EXPECT_NEAR (eqOfB()[11], 2.17f, 1.0e-4f) << "a width set elsewhere starts a new gesture";
+
+    for (int i = 0; i < 200; ++i)
+        wheel (inside, 0.1f);
+    EXPECT_EQ (eqOfB()[11], 8.0f);
+    wheel (inside, -0.1f);
+    EXPECT_NEAR (eqOfB()[11], 7.38f, 1.0e-4f) << "turning back starts at the end of the range";
+}
+
+TEST_F (PlotTest, ACopyIsDrawnAtItsOwnRateOrAt48kHzUntilItIsPrepared)
+{
+    const auto bSlot = b.getSlotIndex();
+    EXPECT_EQ (view->curveRateOf (bSlot), 48000.0);
+    b.prepareToPlay (96000.0, 512);
+    EXPECT_EQ (view->curveRateOf (bSlot), 96000.0);
+    b.prepareToPlay (44100.0, 512);
+    EXPECT_EQ (view->curveRateOf (bSlot), 44100.0);
+
+    copies[1].reset();
+    auto& c = addCopy ("Vox");
+    ASSERT_EQ (c.getSlotIndex(), bSlot);
+    EXPECT_EQ (view->curveRateOf (bSlot), 48000.0) << "a new copy in the slot is not prepared yet";
+}
+
+TEST_F (PlotTest, TheCurveEndsAtHalfTheRate)
+{
+    auto eq = ql::kEqDefaults;
+    eq[13] = 6.0f;
+    const auto end = [&] (double rate) { return view->eqCurve (eq, rate).getBounds().getRight(); };
+    EXPECT_NEAR (end (48000.0), geo->x (20000.0), 1.0e-2f);
+    EXPECT_LE (end (32000.0), geo->x (16000.0));
+    EXPECT_GT (end (32000.0), geo->x (15500.0));
 }

@@ -75,3 +75,24 @@ TEST_F (KnobTest, SliderSitsBelowAnEighteenPixelStrip)
         EXPECT_EQ (knob.slider.getTextBoxPosition(), juce::Slider::TextBoxBelow);
     }
 }
+
+TEST_F (KnobTest, ADisabledKnobDimsItsCaptionAlsoFromItsCachedImage)
+{
+    ui::Knob knob (processor.apvts, "depth", "Depth", ui::colours::copper, false);
+    juce::Component panel;    // a knob draws from its cached image inside its parent
+    panel.setSize (80, 100);
+    panel.addAndMakeVisible (knob);
+    knob.setBounds (panel.getLocalBounds());
+    knob.setBufferedToImage (true);
+
+    const auto background = uitest::paintImage (80, 100, [] (juce::Graphics&) {}, juce::Colour (0xff202020));
+    const juce::Rectangle<int> caption { 0, 0, 80, 16 };
+    const auto dimInk = ui::plateInkDim().withAlpha ((juce::uint8) 0x80);
+
+    EXPECT_FALSE (uitest::inkedNoMoreThan (uitest::paintComponent (panel), background, caption, dimInk));
+    knob.setEnabled (false);
+    EXPECT_TRUE (uitest::inkedNoMoreThan (uitest::paintComponent (panel), background, caption, dimInk));
+    EXPECT_GT (uitest::strongestInk (uitest::paintComponent (panel), background, caption), 8) << "the caption is still there";
+    knob.setEnabled (true);
+    EXPECT_FALSE (uitest::inkedNoMoreThan (uitest::paintComponent (panel), background, caption, dimInk));
+}

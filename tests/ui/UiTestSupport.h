@@ -75,3 +75,35 @@ inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p, int c
                              juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, p, now, clicks, false);
 }
 } // namespace uitest
+
+namespace uitest
+{
+// Whether every pixel of an area inks its background no more than the colour
+// would at full coverage: text drawn in that colour (or fainter) passes, any
+// brighter ink fails. `background` is the same picture without the ink.
+inline ::testing::AssertionResult inkedNoMoreThan (const juce::Image& image, const juce::Image& background,
+                                                   juce::Rectangle<int> area, juce::Colour ink, int tolerance = 3)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto under = background.getPixelAt (x, y);
+            const auto limit = channelDistance (under.overlaidWith (ink), under);
+            if (channelDistance (image.getPixelAt (x, y), under) > limit + tolerance)
+                return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << image.getPixelAt (x, y).toDisplayString (true)
+                                                     << " over " << under.toDisplayString (true) << ", brighter than "
+                                                     << ink.toDisplayString (true) << " would ink it";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// The largest difference between a picture and its background in an area.
+inline int strongestInk (const juce::Image& image, const juce::Image& background, juce::Rectangle<int> area)
+{
+    int strongest = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            strongest = juce::jmax (strongest, channelDistance (image.getPixelAt (x, y), background.getPixelAt (x, y)));
+    return strongest;
+}
+} // namespace uitest
