@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "views/AutoArrange.h"
+#include "views/ValueBox.h"
 
 namespace
 {
@@ -92,6 +93,10 @@ PriorityEditor::PriorityEditor (PriorityProcessor& p)
                                                              &mixKnob, &outputKnob, &inMeter, &outMeter })
         addAndMakeVisible (c);
 
+    for (auto* knob : { &depthKnob, &sensitivityKnob, &speedKnob, &focusKnob, &lowKnob, &highKnob, &styleKnob,
+                        &mixKnob, &outputKnob })
+        qlui::readTypedValues (knob->slider);
+
     // Controls redraw only when they change; the views repaint every tick.
     for (auto* c : std::initializer_list<juce::Component*> { &compareButton, &gainMatchButton, &rankSelector, &depthKnob,
                                                              &sensitivityKnob, &speedKnob, &focusKnob, &lowKnob,
@@ -123,8 +128,11 @@ PriorityEditor::PriorityEditor (PriorityProcessor& p)
     mixView = std::make_unique<MixView> (proc);
     addChildComponent (*mixView);
 
+    // Whoever places the window may ask for another size; the layout holds
+    // only at this one.
     setResizable (false, false);
     setSize (kWidth, kHeight);
+    setResizeLimits (kWidth, kHeight, kWidth, kHeight);
     timerCallback();
     startTimer (33);
 }
@@ -135,6 +143,25 @@ PriorityEditor::~PriorityEditor()
     juce::PopupMenu::dismissAllActiveMenus();
     stopTimer();
     setLookAndFeel (nullptr);
+}
+
+// A window manager may still resize or maximise the Standalone's window
+// (JUCE 7's X11 windows lose their fixed-size hints); its content then
+// scales the editor as a whole to fit. Hosts scale editors themselves.
+void PriorityEditor::parentSizeChanged()
+{
+    auto* parent = getParentComponent();
+    if (parent == nullptr || proc.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return;
+
+    scaleToFit (parent->getWidth(), parent->getHeight() - getBoundsInParent().getY());
+}
+
+void PriorityEditor::scaleToFit (int width, int height)
+{
+    const auto scale = juce::jmin ((float) width / (float) kWidth, (float) height / (float) kHeight);
+    if (scale > 0.0f)
+        setTransform (juce::AffineTransform::scale (scale));
 }
 
 void PriorityEditor::resized()
@@ -216,7 +243,7 @@ void PriorityEditor::paintPanels (juce::Graphics& g, bool withSections) const
     if (! withSections)
         return;
 
-    ui::paintSection (g, spectrumPanel, "SPECTRUM", "this track vs. the ones above it", kAccent);
+    ui::paintSection (g, spectrumPanel, "SPECTRUM", spectrumSubtitle(), kAccent);
     ui::paintSection (g, networkPanel, "NETWORK", {}, kAccent);
     ui::paintSection (g, priorityPanel, "PRIORITY", "1 = most important", kAccent);
     ui::paintSection (g, giveWayPanel, "GIVE WAY", {}, kCut);
@@ -228,7 +255,8 @@ void PriorityEditor::paint (juce::Graphics& g)
 {
     // The rack, the header and the panels never move: drawn once per mode.
     const auto mainPage = mixView == nullptr || ! mixView->isVisible();
-    panelsCache.draw (g, getLocalBounds(), mainPage ? 1 : 0, [this, mainPage] (juce::Graphics& cache) { paintPanels (cache, mainPage); });
+    const auto key = mainPage ? (roomForChosen ? 2 : 1) : 0;
+    panelsCache.draw (g, getLocalBounds(), key, [this, mainPage] (juce::Graphics& cache) { paintPanels (cache, mainPage); });
 
     if (! mainPage)
         return;
@@ -303,7 +331,14 @@ void PriorityEditor::updateStatusLines()
         (rank < r ? above : rank == r ? level : below)++;
     }
 
-    const auto line1 = ! proc.getTargets().isEmpty() ? juce::String ("Gives way only to the tracks you chose")
+    const auto chosen = ! proc.getTargets().isEmpty();
+    if (chosen != roomForChosen)
+    {
+        roomForChosen = chosen;
+        repaint (spectrumPanel);
+    }
+
+    const auto line1 = chosen                         ? juce::String ("Gives way only to the tracks you chose")
                      : r == 1                         ? juce::String ("Top priority: never gives way")
                      : "Gives way to priority 1" + (r >= 3 ? "-" + juce::String (r - 1) : juce::String());
     const auto line2 = juce::String (above) + " above  /  " + juce::String (level) + " level  /  "
@@ -315,6 +350,11 @@ void PriorityEditor::updateStatusLines()
         statusLine2 = line2;
         repaint (statusArea);
     }
+}
+
+juce::String PriorityEditor::spectrumSubtitle() const
+{
+    return roomForChosen ? "this track vs. the tracks it makes room for" : "this track vs. the ones above it";
 }
 
 void PriorityEditor::mixViewClicked()

@@ -22,9 +22,17 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
+    void parentSizeChanged() override;
+
+    // Scales the whole window (never its layout) to the largest size that
+    // fits width x height with its proportions kept.
+    void scaleToFit (int width, int height);
 
     juce::String roomText() const;
     void roomMenu();
+
+    // The SPECTRUM panel's subtitle: whom this track's spectrum is set against.
+    juce::String spectrumSubtitle() const;
 
     // The room menu's items; the copy ids of its track items go to ids, item 100 + k being ids[k].
     juce::PopupMenu roomMenuItems (std::vector<int64_t>& ids) const;
@@ -62,6 +70,7 @@ public:
     juce::Rectangle<int> spectrumPanel, networkPanel, priorityPanel, giveWayPanel, rangePanel, masterPanel;
     juce::Rectangle<int> statusArea;
     juce::String statusLine1, statusLine2;
+    bool roomForChosen = false;   // made room for chosen tracks when the status was last set
 
 private:
     void updateMeters();

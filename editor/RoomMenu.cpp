@@ -2,9 +2,23 @@
 
 #include "editor/PluginEditor.h"
 
+namespace
+{
+constexpr int kMaxChosen = PriorityProcessor::kMaxTargets;
+
+// The chosen tracks as the engine takes them: the first kMaxChosen of the
+// list. A saved list may hold more; those never take effect.
+juce::Array<int64_t> chosenInEffect (const PriorityProcessor& proc)
+{
+    auto targets = proc.getTargets();
+    targets.removeRange (kMaxChosen, targets.size());
+    return targets;
+}
+} // namespace
+
 juce::String PriorityEditor::roomText() const
 {
-    const auto targets = proc.getTargets();
+    const auto targets = chosenInEffect (proc);
     if (targets.isEmpty())
         return "MAKE ROOM FOR: EVERY HIGHER PRIORITY";
 
@@ -33,7 +47,8 @@ juce::String PriorityEditor::roomText() const
 
 juce::PopupMenu PriorityEditor::roomMenuItems (std::vector<int64_t>& ids) const
 {
-    const auto targets = proc.getTargets();
+    const auto targets = chosenInEffect (proc);
+    const auto full = targets.size() >= kMaxChosen;
     const auto& net = proc.getNetwork();
 
     juce::PopupMenu menu;
@@ -49,14 +64,18 @@ juce::PopupMenu PriorityEditor::roomMenuItems (std::vector<int64_t>& ids) const
         if (i == proc.getSlotIndex() || slot.used.load() == 0 || id == 0)
             continue;
 
+        const auto chosen = targets.contains (id);
         menu.addItem (100 + (int) ids.size(),
-                      proc.nameOf (i) + "   (priority " + juce::String (slot.rank.load()) + ")", true,
-                      targets.contains (id));
+                      proc.nameOf (i) + "   (priority " + juce::String (slot.rank.load()) + ")", chosen || ! full,
+                      chosen);
         ids.push_back (id);
     }
 
     if (ids.empty())
         menu.addItem (2, "(no other copies of Quillet open yet)", false, false);
+    else if (full)
+        menu.addItem (3, "(" + juce::String (kMaxChosen) + " tracks chosen, the most one track makes room for: untick one first)",
+                      false, false);
 
     return menu;
 }
@@ -76,8 +95,11 @@ void PriorityEditor::roomMenuResult (juce::Component::SafePointer<PriorityEditor
     if (editor == nullptr || result == 0)
         return;
 
+    // The list may have changed while the menu was open. What is written is
+    // what the menu showed in effect, so ids a saved list held beyond the
+    // limit go with the first choice made here.
     auto& proc = editor->proc;
-    auto targets = proc.getTargets();
+    auto targets = chosenInEffect (proc);
 
     if (result == 1)
         targets.clear();
@@ -86,7 +108,7 @@ void PriorityEditor::roomMenuResult (juce::Component::SafePointer<PriorityEditor
         const auto id = ids[(size_t) (result - 100)];
         if (targets.contains (id))
             targets.remove (targets.indexOf (id));
-        else
+        else if (targets.size() < kMaxChosen)
             targets.add (id);
     }
 

@@ -1,6 +1,7 @@
 #include "editor/SpectrumView.h"
 
 #include "views/RowHelpers.h"
+#include "processor/Clock.h"
 #include "processor/engine/DipResponse.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -21,6 +22,9 @@ constexpr double kSpan = 600.0; // 30 Hz to 18 kHz
 constexpr int kBandPathPoints = 160;
 constexpr int kCutPoints = 200;
 constexpr double kGridHz[] { 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0 };
+
+// What a band of a silent copy reads: below the plot's floor.
+constexpr float kSilenceDb = -120.0f;
 
 // Below this the drawn cut is too shallow to show or to report.
 constexpr double kVisibleCutDb = 0.05;
@@ -218,11 +222,11 @@ void paintBar (juce::Graphics& g, juce::Rectangle<float> swatch, juce::Colour c)
     g.fillRoundedRectangle (juce::Rectangle<float> (14.0f, 4.0f).withCentre (swatch.getCentre()), 2.0f);
 }
 
-void paintLegend (juce::Graphics& g, juce::Rectangle<float> strip, juce::Colour own, int maskerCount)
+void paintLegend (juce::Graphics& g, juce::Rectangle<float> strip, juce::Colour own, const juce::String& maskers)
 {
     paintBar (g, legendItem (g, strip, "THIS TRACK"), own);
 
-    const auto dashBox = legendItem (g, strip, SpectrumView::higherPriorityText (maskerCount));
+    const auto dashBox = legendItem (g, strip, maskers);
     g.setColour (kAboveInk);
     for (const auto dx : { 0.0f, 6.0f, 12.0f })
         g.fillRect (juce::Rectangle<float> (dashBox.getX() + dx, dashBox.getCentreY() - 1.0f, 4.0f, 2.0f));
@@ -235,41 +239,71 @@ SpectrumView::SpectrumView (PriorityProcessor& p) : proc (p) {}
 
 SpectrumView::~SpectrumView() = default;
 
-SpectrumView::Status SpectrumView::status (int rank, int maskerCount, double maxDepth)
+SpectrumView::Status SpectrumView::status (qlui::GiveWayRole role, int maskerCount, double maxDepth)
 {
+    using Role = qlui::GiveWayRole;
     const auto cutting = maxDepth > kVisibleCutDb;
     const auto colour = cutting ? kCut : ui::colours::dim;
-    if (rank == 1)
+    const auto depth = "  -" + juce::String (maxDepth, 1) + " dB";
+
+    if (role == Role::leads)
         return { "PRIORITY 1 NEVER GIVES WAY", colour };
     if (maskerCount == 0)
-        return { "NOTHING ABOVE IS PLAYING", colour };
-    if (cutting)
-        return { "GIVING WAY  -" + juce::String (maxDepth, 1) + " dB", colour };
-    return { "NO COLLISIONS", colour };
+        return { role == Role::chosenTracks ? "NO CHOSEN TRACK IS PLAYING" : "NOTHING ABOVE IS PLAYING", colour };
+    if (! cutting)
+        return { "NO COLLISIONS", colour };
+    if (role == Role::chosenTracks)
+        return { "GIVING WAY TO " + juce::String (maskerCount) + (maskerCount == 1 ? " CHOSEN TRACK" : " CHOSEN TRACKS")
+                     + depth,
+                 colour };
+    return { "GIVING WAY" + depth, colour };
 }
 
-juce::String SpectrumView::higherPriorityText (int maskerCount)
+juce::String SpectrumView::maskerText (qlui::GiveWayRole role, int maskerCount)
 {
-    return maskerCount > 0 ? "HIGHER PRIORITY (" + juce::String (maskerCount) + ")" : "HIGHER PRIORITY";
+    const juce::String who (role == qlui::GiveWayRole::chosenTracks ? "CHOSEN TRACKS" : "HIGHER PRIORITY");
+    return maskerCount > 0 ? who + " (" + juce::String (maskerCount) + ")" : who;
+}
+
+SpectrumView::Reading SpectrumView::read() const
+{
+    Reading r {};
+    if (ql::Clock::nowMs() - proc.meterBlockMs.load() >= ql::kPlayingWindowMs)
+    {
+        r.own.fill (kSilenceDb);
+        r.above.fill (kSilenceDb);
+        return r;
+    }
+
+    for (size_t i = 0; i < r.own.size(); ++i)
+    {
+        r.own[i] = proc.meterBandDb[i].load();
+        r.above[i] = proc.meterMaskerDb[i].load();
+        r.cut[i] = proc.meterCutDb[i].load();
+    }
+    r.duckDb = proc.meterDuckDb.load();
+    r.maskerCount = proc.meterMaskerCount.load();
+    return r;
 }
 
 SpectrumView::Status SpectrumView::currentStatus() const
 {
     const auto params = proc.currentParams();
-    return status (params.rank, proc.meterMaskerCount.load(), maxDepthOf (cutCurve (cut, giveWayDb, params.focus)));
+    return status (qlui::giveWayRole (params.rank, params.targetCount), read().maskerCount,
+                   maxDepthOf (cutCurve (cut, giveWayDb, params.focus)));
 }
 
 // The first paint shows the meters as they are; later ones glide toward them.
-void SpectrumView::smooth()
+void SpectrumView::smooth (const Reading& reading)
 {
     const auto k = primed ? 0.35f : 1.0f;
     for (size_t i = 0; i < own.size(); ++i)
     {
-        own[i] += (proc.meterBandDb[i].load() - own[i]) * k;
-        above[i] += (proc.meterMaskerDb[i].load() - above[i]) * k;
-        cut[i] += (proc.meterCutDb[i].load() - cut[i]) * k;
+        own[i] += (reading.own[i] - own[i]) * k;
+        above[i] += (reading.above[i] - above[i]) * k;
+        cut[i] += (reading.cut[i] - cut[i]) * k;
     }
-    giveWayDb += (proc.meterDuckDb.load() - giveWayDb) * k;
+    giveWayDb += (reading.duckDb - giveWayDb) * k;
     primed = true;
 }
 
@@ -290,8 +324,10 @@ void SpectrumView::paint (juce::Graphics& g)
     const auto params = proc.currentParams();
     paintLimits (g, axes, params.lowHz, params.highHz);
 
-    smooth();
-    const auto maskerCount = proc.meterMaskerCount.load();
+    const auto reading = read();
+    smooth (reading);
+    const auto maskerCount = reading.maskerCount;
+    const auto role = qlui::giveWayRole (params.rank, params.targetCount);
     const auto colour = qlui::rankColour (params.rank);
     paintOwn (g, axes, own, colour);
     if (maskerCount > 0)
@@ -302,8 +338,8 @@ void SpectrumView::paint (juce::Graphics& g)
     paintCut (g, axes, depth, maxDepth);
 
     g.setFont (ui::uiFont (10.0f, true));
-    paintLegend (g, strip, colour, maskerCount);
-    const auto shown = status (params.rank, maskerCount, maxDepth);
+    paintLegend (g, strip, colour, maskerText (role, maskerCount));
+    const auto shown = status (role, maskerCount, maxDepth);
     g.setColour (shown.colour);
     g.drawText (shown.text, strip, juce::Justification::centredRight, true);
 }

@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "ui/PaintCache.h"
+#include "views/GiveWayRole.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,12 +25,12 @@ public:
         juce::Colour colour;
     };
 
-    // The one-line status for a rank, the number of copies given way to and
-    // the deepest point of the drawn cut in dB.
-    static Status status (int rank, int maskerCount, double maxDepth);
+    // The one-line status: whom the copy makes room for, how many of those
+    // it gives way to now and the deepest point of the drawn cut in dB.
+    static Status status (qlui::GiveWayRole role, int maskerCount, double maxDepth);
 
-    // The legend's caption of the dashed curve.
-    static juce::String higherPriorityText (int maskerCount);
+    // The legend's caption of the dashed curve: the tracks given way to.
+    static juce::String maskerText (qlui::GiveWayRole role, int maskerCount);
 
     // The status that the shown values and the processor's present state give.
     Status currentStatus() const;
@@ -37,7 +38,17 @@ public:
 private:
     using Bands = std::array<float, ql::kNumBands>;
 
-    void smooth();
+    // The display values as the view takes them: a copy whose host has not
+    // called it lately (or never) reads as silence that gives way to nobody.
+    struct Reading
+    {
+        Bands own, above, cut;
+        float duckDb;
+        int maskerCount;
+    };
+
+    Reading read() const;
+    void smooth (const Reading& reading);
 
     PriorityProcessor& proc;
     Bands own {};

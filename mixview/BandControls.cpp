@@ -4,6 +4,7 @@
 #include "processor/EqDesign.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "views/ValueBox.h"
 
 namespace qlui
 {
@@ -27,6 +28,7 @@ FreeKnob::FreeKnob (const juce::String& caption, juce::Colour colour)
     slider.setColour (juce::Slider::rotarySliderFillColourId, colour);
     slider.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
     slider.setMouseDragSensitivity (220);
+    qlui::readTypedValues (slider);
     addAndMakeVisible (slider);
 }
 

@@ -50,23 +50,52 @@ juce::String gainText (float value)
 
 juce::String qText (float value) { return "Q " + juce::String (value, 2); }
 
-float valueFromText (const juce::String& text)
+namespace
+{
+// The words the texts above show, each read as the lowest value it names.
+struct Word
+{
+    const char* text;
+    float value;
+};
+
+constexpr Word kWords[] {
+    { "slow", 0.0f }, { "medium", 25.0f }, { "fast", 60.0f }, { "instant", 85.0f },
+    { "broad", 0.0f }, { "balanced", 30.0f }, { "surgical", 70.0f },
+    { "frequencies", 0.0f }, { "volume", 100.0f },
+};
+} // namespace
+
+std::optional<float> readValueText (const juce::String& text)
 {
     const auto t = text.trim().toLowerCase();
 
-    // The style's two shares: the second is the value; its ends by name.
-    if (t == "volume")
-        return 100.0f;
-    if (t == "frequencies")
-        return 0.0f;
+    for (const auto& word : kWords)
+        if (t == word.text)
+            return word.value;
+
+    // The style's two shares: the second is the value.
     if (t.containsChar ('/'))
-        return t.fromLastOccurrenceOf ("/", false, false).getFloatValue();
+        return readValueText (t.fromLastOccurrenceOf ("/", false, false));
 
     // Words before the number ("up to", "Q") are skipped; "k" after it scales.
-    const auto number = t.substring (t.indexOfAnyOf ("0123456789+-."));
-    const auto unit = number.trimCharactersAtStart ("0123456789+-. ");
-    return number.getFloatValue() * (unit.startsWithChar ('k') ? 1000.0f : 1.0f);
+    const auto start = t.indexOfAnyOf ("0123456789+-.");
+    if (start < 0)
+        return {};
+
+    const auto number = t.substring (start);
+    const auto digits = number.initialSectionContainingOnly ("0123456789+-.");
+    if (! digits.containsAnyOf ("0123456789"))
+        return {};
+
+    const auto unit = number.substring (digits.length()).trimStart();
+    const auto value = digits.getFloatValue() * (unit.startsWithChar ('k') ? 1000.0f : 1.0f);
+    if (! std::isfinite (value))
+        return {};
+    return value;
 }
+
+float valueFromText (const juce::String& text) { return readValueText (text).value_or (0.0f); }
 
 namespace
 {

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace ql
@@ -59,7 +60,12 @@ juce::String gainText (float value);
 juce::String qText (float value);
 
 // A value typed or shown as text: every text above reads back as the value it
-// shows ("up to 8.0 dB" is 8, "1.50 kHz" 1500, "Q 0.70" 0.7, "70 / 30" 30);
-// a plain number is taken as it is.
+// shows ("up to 8.0 dB" is 8, "1.50 kHz" 1500, "Q 0.70" 0.7, "70 / 30" 30,
+// a word as the lowest value it names: "Fast" 60, "Volume" 100); a plain
+// number is taken as it is. Empty for a text that names no value ("banana").
+std::optional<float> readValueText (const juce::String& text);
+
+// The parameters' own reading for the host, which must get a number: a text
+// that names no value reads as 0.
 float valueFromText (const juce::String& text);
 } // namespace ql

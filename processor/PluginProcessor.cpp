@@ -154,6 +154,7 @@ void PriorityProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     const ql::ScopedStateAccess access (stateLock);
     apvts.replaceState (state);
+    bank.restored();
 
     const auto restoredId = (int64_t) std::atoll (apvts.state.getProperty (ql::stateIds().uid).toString().toRawUTF8());
 

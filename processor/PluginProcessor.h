@@ -98,6 +98,9 @@ public:
     std::atomic<float> meterInDb { -100.0f };
     std::atomic<float> meterOutDb { -100.0f };
     std::atomic<float> meterGainMatchDb { 0.0f };
+    // The clock time (ql::Clock) of the last block; 0 before the first. The
+    // meters above hold their last values once the host stops calling.
+    std::atomic<double> meterBlockMs { 0.0 };
 
     // Serialises what host threads and the message thread do to the state
     // tree (state get/set, programs and preset loads, the preset bar, the sync);

@@ -60,6 +60,12 @@ int Bank::current() const
     return property.isVoid() ? -1 : (int) property;
 }
 
+void Bank::restored()
+{
+    const juce::ScopedLock scopedLock (lock);
+    snapshot = values();
+}
+
 std::vector<Preset> factoryPresets()
 {
     return {

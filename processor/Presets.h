@@ -40,6 +40,10 @@ public:
     // Index of the preset loaded last, -1 when there is none.
     int current() const;
 
+    // After a state restore: edits count from the values as restored, not
+    // from whatever this bank loaded before.
+    void restored();
+
     juce::AudioProcessorValueTreeState& apvts;
     const std::vector<Preset> presets;
     juce::StringArray keepIds;

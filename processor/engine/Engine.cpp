@@ -91,6 +91,7 @@ void PriorityProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     const auto params = currentParams();
     const auto nowMs = ql::Clock::nowMs();
+    ql::publish (meterBlockMs, nowMs);
 
     runEqStage (params.eq, n);
 

@@ -50,6 +50,7 @@ protected:
         slot.levelDb.store (levelDb);
         slot.cutDb.store (cutDb);
         slot.lastActiveMs.store (ql::Clock::nowMs());
+        p.meterBlockMs.store (ql::Clock::nowMs());
     }
 
     // Delivers what clicks and async updates have posted so far.

@@ -45,6 +45,46 @@ TEST_F (EditorFrame, EveryControlSitsWhereTheLayoutPutsIt)
         EXPECT_EQ (cases[i].first, cases[i].second) << "entry " << i;
 }
 
+// A wrapper or window manager may ask for any size: the layout stays at its
+// one size, and the whole window scales to fit, proportions kept.
+TEST_F (EditorFrame, KeepsItsLayoutAtAnyAskedSizeAndScalesAsAWhole)
+{
+    auto& e = open (add ("Lead Vox"));
+    const auto masterPanel = e.masterPanel;
+
+    for (const auto asked : { juce::Rectangle<int> (0, 0, 1154, 598), { 0, 0, 900, 500 }, { 0, 0, 1600, 974 } })
+    {
+        e.setBoundsConstrained (asked);
+        EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 1312, 660)) << asked.toString();
+        EXPECT_EQ (e.masterPanel, masterPanel) << asked.toString();
+    }
+
+    struct Case { int width, height; float scale; };
+    const Case cases[] { { 1154, 598, 1154.0f / 1312.0f }, { 900, 500, 900.0f / 1312.0f }, { 1600, 974, 1600.0f / 1312.0f },
+                         { 1312, 660, 1.0f }, { 1312, 2000, 1.0f } };
+    for (const auto& c : cases)
+    {
+        e.scaleToFit (c.width, c.height);
+        const auto shown = e.getBoundsInParent();
+        EXPECT_NEAR (e.getTransform().mat00, c.scale, 1.0e-6f) << c.width << " x " << c.height;
+        EXPECT_NEAR (e.getTransform().mat11, c.scale, 1.0e-6f) << c.width << " x " << c.height;
+        EXPECT_LE (shown.getWidth(), c.width + 1) << c.width << " x " << c.height;
+        EXPECT_LE (shown.getHeight(), c.height + 1) << c.width << " x " << c.height;
+        EXPECT_TRUE (std::abs (shown.getWidth() - c.width) <= 1 || std::abs (shown.getHeight() - c.height) <= 1)
+            << "fills one side: " << shown.toString();
+        EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 1312, 660));
+    }
+
+    // In a host's window the host scales the editor; a parent's size changes nothing here.
+    e.setTransform ({});
+    juce::Component hostWindow;
+    hostWindow.setSize (1312, 660);
+    hostWindow.addAndMakeVisible (e);
+    hostWindow.setSize (900, 500);
+    EXPECT_TRUE (e.getTransform().isIdentity());
+    hostWindow.removeChildComponent (&e);
+}
+
 TEST_F (EditorFrame, OpensOnTheMainPageWithTheRackSkinSet)
 {
     ui::rackSkin() = {};

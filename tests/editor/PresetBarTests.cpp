@@ -249,6 +249,39 @@ TEST_F (PresetBarTest, RestoredPresetShowsWithoutTheMark)
     EXPECT_EQ (bar.categoryText(), "BASS");
 }
 
+// Whatever the bar loaded or the user changed before, a host's restore is
+// the new starting point: no mark until the restored values change.
+TEST_F (PresetBarTest, ARestoreResetsWhatTheEditedMarkComparesWith)
+{
+    struct Case { int loadedBefore; float depthBefore; int saved; float savedDepth; const char* category; };
+    const Case cases[] {
+        { 2, -1.0f, 12, -1.0f, "KEYS" },  // another preset, untouched
+        { 2, 9.0f, 12, -1.0f, "KEYS" },   // over an edited one
+        { 2, 9.0f, 2, -1.0f, "VOCALS" },  // the same preset, untouched
+        { 4, -1.0f, 2, 5.5f, "VOCALS" },  // a preset saved with an edit
+    };
+    for (const auto& c : cases)
+    {
+        presets::PresetBar::presetMenuResult (&bar, c.loadedBefore + 1);
+        if (c.depthBefore >= 0.0f)
+            setParameter (proc, "depth", c.depthBefore);
+        bar.timerCallback();
+
+        PriorityProcessor saved;
+        saved.setCurrentProgram (c.saved);
+        if (c.savedDepth >= 0.0f)
+            setParameter (saved, "depth", c.savedDepth);
+
+        restore (proc, stateOf (saved));
+        bar.timerCallback();
+        EXPECT_EQ (bar.categoryText(), c.category) << "restored preset " << c.saved << " over " << c.loadedBefore;
+
+        setParameter (proc, "depth", 11.5f);
+        bar.timerCallback();
+        EXPECT_EQ (bar.categoryText(), juce::String (c.category) + "  -  EDITED") << "an edit after the restore";
+    }
+}
+
 TEST_F (PresetBarTest, RestoredIndexOutsideTheTableIsNoPreset)
 {
     for (const auto* index : { "19", "-4" })

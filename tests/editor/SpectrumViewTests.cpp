@@ -38,12 +38,14 @@ float strokeRow (const juce::Image& image, int x, int fromRow, int toRow,
 }
 
 // One view as the editor places it, 770 x 234, over a copy whose display
-// values the tests write; both limits open, nothing playing.
+// values the tests write, as if its host had just called it; both limits
+// open, nothing playing. The clock stands still.
 class Spectrum : public uitest::SkinTest
 {
 protected:
     Spectrum()
     {
+        proc.meterBlockMs.store (clock.now());
         view.setSize (770, 234);
         setParameter (proc, "low", 20.0f);
         setParameter (proc, "high", 20000.0f);
@@ -84,6 +86,7 @@ protected:
         return strokeRow (image, column (hz), (int) plot.getY() - 4, (int) plot.getBottom() + 4, blueOverRed, 50);
     }
 
+    ql::ScopedHeldClock clock;
     PriorityProcessor proc;
     SpectrumView view { proc };
 };
@@ -96,32 +99,47 @@ double shownDepth (const SpectrumView::Status& status)
 
 TEST (SpectrumStatus, NamesTheFirstConditionThatHolds)
 {
-    struct Case { int rank, maskers; double maxDepth; const char* text; bool cutColour; };
+    struct Case { int rank, chosen, maskers; double maxDepth; const char* text; bool cutColour; };
     const Case cases[] {
-        { 1, 2, 6.0, "PRIORITY 1 NEVER GIVES WAY", true },  // rank 1 wins over everything
-        { 1, 0, 0.0, "PRIORITY 1 NEVER GIVES WAY", false },
-        { 3, 0, 0.0, "NOTHING ABOVE IS PLAYING", false },
-        { 3, 0, 1.95, "NOTHING ABOVE IS PLAYING", true },   // a cut still fading out
-        { 3, 1, 3.46, "GIVING WAY  -3.5 dB", true },
-        { 8, 4, 3.0, "GIVING WAY  -3.0 dB", true },
-        { 2, 1, 20.0, "GIVING WAY  -20.0 dB", true },       // deeper than the curve can draw
-        { 2, 1, 0.051, "GIVING WAY  -0.1 dB", true },
-        { 2, 1, 0.05, "NO COLLISIONS", false },             // not above 0.05
-        { 2, 1, 0.0, "NO COLLISIONS", false },
+        { 1, 0, 2, 6.0, "PRIORITY 1 NEVER GIVES WAY", true },  // rank 1 wins over everything
+        { 1, 0, 0, 0.0, "PRIORITY 1 NEVER GIVES WAY", false },
+        { 3, 0, 0, 0.0, "NOTHING ABOVE IS PLAYING", false },
+        { 3, 0, 0, 1.95, "NOTHING ABOVE IS PLAYING", true },   // a cut still fading out
+        { 3, 0, 1, 3.46, "GIVING WAY  -3.5 dB", true },
+        { 8, 0, 4, 3.0, "GIVING WAY  -3.0 dB", true },
+        { 2, 0, 1, 20.0, "GIVING WAY  -20.0 dB", true },       // deeper than the curve can draw
+        { 2, 0, 1, 0.051, "GIVING WAY  -0.1 dB", true },
+        { 2, 0, 1, 0.05, "NO COLLISIONS", false },             // not above 0.05
+        { 2, 0, 1, 0.0, "NO COLLISIONS", false },
+        // Told to make room for chosen tracks, rank 1 gives way like any other.
+        { 1, 1, 1, 9.04, "GIVING WAY TO 1 CHOSEN TRACK  -9.0 dB", true },
+        { 5, 3, 2, 2.5, "GIVING WAY TO 2 CHOSEN TRACKS  -2.5 dB", true },
+        { 1, 2, 0, 0.0, "NO CHOSEN TRACK IS PLAYING", false },
+        { 6, 16, 0, 1.0, "NO CHOSEN TRACK IS PLAYING", true },
+        { 1, 1, 1, 0.0, "NO COLLISIONS", false },
     };
     for (const auto& c : cases)
     {
-        const auto status = SpectrumView::status (c.rank, c.maskers, c.maxDepth);
-        EXPECT_EQ (status.text, c.text) << c.rank << " " << c.maskers << " " << c.maxDepth;
+        const auto status = SpectrumView::status (qlui::giveWayRole (c.rank, c.chosen), c.maskers, c.maxDepth);
+        EXPECT_EQ (status.text, c.text) << c.rank << " " << c.chosen << " " << c.maskers << " " << c.maxDepth;
         EXPECT_EQ (status.colour, c.cutColour ? kCut : ui::colours::dim) << c.text << " at " << c.maxDepth;
     }
 }
 
-TEST (SpectrumLegend, CountsTheCopiesAboveOnlyWhileThereAreAny)
+TEST (SpectrumLegend, NamesWhomTheCopyMakesRoomForAndCountsThemWhileThereAreAny)
 {
-    EXPECT_EQ (SpectrumView::higherPriorityText (0), "HIGHER PRIORITY");
-    EXPECT_EQ (SpectrumView::higherPriorityText (1), "HIGHER PRIORITY (1)");
-    EXPECT_EQ (SpectrumView::higherPriorityText (12), "HIGHER PRIORITY (12)");
+    using Role = qlui::GiveWayRole;
+    struct Case { Role role; int maskers; const char* text; };
+    const Case cases[] {
+        { Role::higherRanks, 0, "HIGHER PRIORITY" },
+        { Role::higherRanks, 1, "HIGHER PRIORITY (1)" },
+        { Role::higherRanks, 12, "HIGHER PRIORITY (12)" },
+        { Role::leads, 0, "HIGHER PRIORITY" },
+        { Role::chosenTracks, 0, "CHOSEN TRACKS" },
+        { Role::chosenTracks, 1, "CHOSEN TRACKS (1)" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (SpectrumView::maskerText (c.role, c.maskers), c.text);
 }
 
 TEST_F (Spectrum, GridLinesStandOnePixelWideAtTheirFrequencies)
@@ -380,6 +398,7 @@ TEST_F (Spectrum, ViewsTooSmallForTheirStripsStillPaint)
 
 TEST (SpectrumWithAudio, ShowsTheCutOfTheCopyThatGivesWayAndNoneOnTheLead)
 {
+    ql::ScopedHeldClock clock;
     constexpr double rate = 48000.0;
     constexpr int block = 480;
     PriorityProcessor lead, pad;
@@ -412,6 +431,85 @@ TEST (SpectrumWithAudio, ShowsTheCutOfTheCopyThatGivesWayAndNoneOnTheLead)
 
     EXPECT_EQ (leadView.currentStatus().text, "PRIORITY 1 NEVER GIVES WAY");
     EXPECT_EQ (leadView.currentStatus().colour, ui::colours::dim);
+}
+
+// The rank-1 copy told to make room for a rank-5 track cuts, and says so.
+TEST (SpectrumWithAudio, ALeadToldToMakeRoomForAChosenTrackSaysWhomForAndHowMuch)
+{
+    ql::ScopedHeldClock clock;
+    constexpr double rate = 48000.0;
+    constexpr int block = 480;
+    PriorityProcessor lead, keys;
+    setRank (lead, 1);
+    setRank (keys, 5);
+    setParameter (lead, "depth", 9.0f);
+    lead.apvts.state.setProperty ("targets", juce::String (keys.getUid()), nullptr);
+    lead.timerCallback();
+    keys.timerCallback();
+
+    const auto shared = ql::bandCentreHz (12);
+    Player leadPlayer (lead, tone (shared, 0.2f, rate), rate, block);
+    Player keysPlayer (keys, tone (shared, 0.3f, rate), rate, block);
+    playTogether ({ &leadPlayer, &keysPlayer }, 1.0);
+
+    SpectrumView view { lead };
+    view.setSize (770, 234);
+    uitest::paintComponent (view);
+
+    const auto status = view.currentStatus();
+    EXPECT_TRUE (status.text.startsWith ("GIVING WAY TO 1 CHOSEN TRACK  -")) << status.text;
+    EXPECT_GT (shownDepth (status), 3.0);
+    EXPECT_EQ (SpectrumView::maskerText (qlui::giveWayRole (lead.currentParams().rank, lead.currentParams().targetCount),
+                                         lead.meterMaskerCount.load()),
+               "CHOSEN TRACKS (1)");
+}
+
+// A copy its host has not called yet, or has stopped calling, paints silence:
+// nothing of this track's fill stands in the plot and nothing is given way to.
+TEST (SpectrumWhenSilent, ShowsTheFloorBeforeTheFirstBlockAndAfterTheHostStops)
+{
+    ql::ScopedHeldClock clock;
+    constexpr double rate = 48000.0;
+    PriorityProcessor lead, pad;
+    setRank (lead, 1);
+    setRank (pad, 8);
+    SpectrumView view { pad };
+    view.setSize (770, 234);
+
+    // Below the 0 dB cut line, between grid lines, inside the limits: only the
+    // window itself when the track is silent.
+    const auto column = (int) (16.0f + 738.0f * (float) (std::log (700.0 / 30.0) / std::log (600.0)));
+    const auto tinted = [column] (const juce::Image& image)
+    {
+        std::vector<int> rows;
+        for (const auto row : { 40, 60, 90, 120, 150, 180, 200 })
+            if (! uitest::colourNear (image.getPixelAt (column, row), image.getPixelAt (8, row), 2))
+                rows.push_back (row);
+        return rows;
+    };
+
+    EXPECT_EQ (tinted (uitest::paintComponent (view)), std::vector<int> {}) << "before the first block";
+    EXPECT_EQ (view.currentStatus().text, "NOTHING ABOVE IS PLAYING");
+
+    Player leadPlayer (lead, noise (0.3f, 3), rate, 480);
+    Player padPlayer (pad, noise (0.3f, 4), rate, 480);
+    playTogether ({ &leadPlayer, &padPlayer }, 0.5);
+    for (int i = 0; i < 20; ++i)
+        uitest::paintComponent (view);
+    EXPECT_FALSE (tinted (uitest::paintComponent (view)).empty()) << "playing";
+    EXPECT_EQ (view.currentStatus().text.substring (0, 10), "GIVING WAY");
+
+    clock.advance (ql::kPlayingWindowMs - 1.0);
+    EXPECT_EQ (view.currentStatus().text.substring (0, 10), "GIVING WAY") << "still within the playing window";
+
+    clock.advance (1.0);
+    EXPECT_EQ (view.currentStatus().text, "NOTHING ABOVE IS PLAYING") << "the host stopped";
+    for (int i = 0; i < 20; ++i)
+        uitest::paintComponent (view);
+    EXPECT_EQ (tinted (uitest::paintComponent (view)), std::vector<int> {}) << "after the host stopped";
+
+    playTogether ({ &leadPlayer, &padPlayer }, 0.01);
+    EXPECT_NE (view.currentStatus().text, "NOTHING ABOVE IS PLAYING") << "called again";
 }
 
 // For the thread sanitizer: the view reads only atomics the audio thread writes.

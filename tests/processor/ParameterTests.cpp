@@ -165,7 +165,9 @@ TEST (Parameters, ShownTextsReadBackAsTheValueTheyShow)
                                                   { "low", 60.0f }, { "high", 1500.0f }, { "high", 14000.0f },
                                                   { "style", 0.0f }, { "style", 30.0f }, { "style", 100.0f },
                                                   { "mix", 100.0f }, { "output", -24.0f }, { "b1_gain", 0.1f },
-                                                  { "ls_gain", -3.0f }, { "b2_q", 0.7f }, { "hc_freq", 18000.0f } };
+                                                  { "ls_gain", -3.0f }, { "b2_q", 0.7f }, { "hc_freq", 18000.0f },
+                                                  { "speed", 10.0f }, { "speed", 50.0f }, { "speed", 70.0f },
+                                                  { "speed", 99.0f }, { "focus", 50.0f }, { "focus", 90.0f } };
     for (const auto& [id, value] : cases)
     {
         auto* p = processor.apvts.getParameter (id);
@@ -181,6 +183,25 @@ TEST (Parameters, PlainNumbersAndUnitsAreTakenAsTyped)
                                 std::pair { "440 Hz", 440.0f }, std::pair { " 2.5 kHz ", 2500.0f },
                                 std::pair { "Q 0.7", 0.7f }, std::pair { "Volume", 100.0f } })
         EXPECT_FLOAT_EQ (ql::valueFromText (text), value) << text;
+}
+
+TEST (Parameters, TextsThatNameNoValueReadAsNothing)
+{
+    const std::pair<const char*, std::optional<float>> cases[] {
+        { "banana", {} }, { "", {} }, { "   ", {} }, { "-", {} }, { ".", {} }, { "Q", {} }, { "kHz", {} },
+        { "up to dB", {} }, { "a / b", {} }, { "12 dB/oct", {} },
+        { "2.50 kHz", 2500.0f }, { "Q 2.00", 2.0f }, { "+3.5 dB", 3.5f }, { "50.1%", 50.1f },
+        { "70 / 30", 30.0f }, { "Fast", 60.0f }, { "SURGICAL", 70.0f }, { "frequencies", 0.0f },
+    };
+    for (const auto& [text, value] : cases)
+    {
+        const auto read = ql::readValueText (text);
+        EXPECT_EQ (read.has_value(), value.has_value()) << "'" << text << "'";
+        if (read && value)
+        {
+            EXPECT_FLOAT_EQ (*read, *value) << text;
+        }
+    }
 }
 
 TEST (Parameters, TextFunctionsAtValuesBetweenSteps)

@@ -182,11 +182,12 @@ TEST (Presets, RepeatedLoadDoesNotRenotifyThePresetProperty)
     EXPECT_EQ (ear.presetChanges, 1);
 }
 
-TEST (Presets, RestoredPresetIsCurrentWithoutASnapshot)
+TEST (Presets, RestoredPresetIsCurrentAndEditsCountFromTheRestoredValues)
 {
     PriorityProcessor p;
-    restore (p, blockWithText (R"(<VOTH6PriorityState preset="5"/>)"));
+    p.setCurrentProgram (2);
+    restore (p, blockWithText (R"(<VOTH6PriorityState preset="5"><PARAM id="depth" value="7"/></VOTH6PriorityState>)"));
     EXPECT_EQ (p.bank.current(), 5);
     EXPECT_EQ (p.getCurrentProgram(), 5);
-    EXPECT_TRUE (p.bank.snapshot.empty());
+    EXPECT_EQ (p.bank.snapshot, p.bank.values());
 }
