@@ -1,7 +1,8 @@
 // How long the plug-in window takes to paint with 16 copies in the registry
 // and every view busy: the whole window (spectrum, list of copies, controls),
 // the mix view page with all 16 tracks ticked, and the 33 ms timer tick when
-// nothing has changed.
+// nothing has changed; then with the registry full (64 copies), the mix view
+// page with all 64 tracks ticked.
 // Each figure is the median of many rounds.
 
 #include "editor/PluginEditor.h"
@@ -14,16 +15,20 @@
 namespace
 {
 constexpr int kCopies = 16;
+constexpr int kFullRegistry = ql::kNumSlots;
 constexpr int kRounds = 200;
 
 using Clock = std::chrono::steady_clock;
 
-template <typename Work>
-double medianMs (Work&& work)
+// The median time of work, each round after an untimed step (the copies
+// playing a block, so that every paint has something new to show).
+template <typename Step, typename Work>
+double medianMs (Step&& step, Work&& work)
 {
     std::vector<double> times;
     for (int i = 0; i < kRounds; ++i)
     {
+        step();
         const auto start = Clock::now();
         work();
         times.push_back (std::chrono::duration<double, std::milli> (Clock::now() - start).count());
@@ -37,29 +42,36 @@ int main()
 {
     const juce::ScopedJuceInitialiser_GUI gui;
 
-    // Sixteen named copies over every rank, each playing noise through a few
-    // blocks so that levels, spectra and cuts are published.
+    // Named copies over every rank, each playing noise through a few blocks
+    // so that levels, spectra and cuts are published.
     std::vector<std::unique_ptr<PriorityProcessor>> copies;
     std::vector<std::unique_ptr<testing_support::Player>> players;
-    for (int i = 0; i < kCopies; ++i)
-    {
-        auto& p = *copies.emplace_back (std::make_unique<PriorityProcessor>());
-        juce::AudioProcessor::TrackProperties properties;
-        properties.name = "Track " + juce::String (i + 1) + " with a longer name";
-        p.updateTrackProperties (properties);
-        testing_support::setParameter (p, "rank", (float) (i % 8));
-        p.timerCallback();
-        players.push_back (std::make_unique<testing_support::Player> (p, testing_support::noise (0.2f, (unsigned) i + 1), 48000.0, 512));
-    }
-
+    auto addCopies = [&] (int count) {
+        for (int i = (int) copies.size(); i < count; ++i)
+        {
+            auto& p = *copies.emplace_back (std::make_unique<PriorityProcessor>());
+            juce::AudioProcessor::TrackProperties properties;
+            properties.name = "Track " + juce::String (i + 1) + " with a longer name";
+            p.updateTrackProperties (properties);
+            testing_support::setParameter (p, "rank", (float) (i % 8));
+            p.timerCallback();
+            players.push_back (std::make_unique<testing_support::Player> (p, testing_support::noise (0.2f, (unsigned) i + 1), 48000.0, 512));
+        }
+    };
     auto play = [&] {
         for (auto& player : players)
             player->playBlock();
     };
+    auto tickEveryTrack = [] (MixView& view) {
+        for (const auto& row : view.rows())
+            view.ticked.set (row.slot, true);
+    };
+
+    addCopies (kCopies);
     for (int b = 0; b < 20; ++b)
         play();
 
-    auto& busiest = *copies.back();
+    auto& busiest = *copies[kCopies - 1];
     PriorityEditor editor (busiest);
     juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
     auto paint = [&] {
@@ -68,18 +80,24 @@ int main()
     };
 
     play();
-    const auto window = medianMs ([&] { play(); paint(); }) - medianMs (play);
-    const auto tick = medianMs ([&] { editor.timerCallback(); });
+    const auto window = medianMs (play, paint);
+    const auto tick = medianMs ([] {}, [&] { editor.timerCallback(); });
 
     editor.mixViewButton.setToggleState (true, juce::dontSendNotification);
     editor.mixViewClicked();
-    for (const auto& row : editor.mixView->rows())
-        editor.mixView->ticked.set (row.slot, true);
-    const auto mixView = medianMs ([&] { play(); paint(); }) - medianMs (play);
+    tickEveryTrack (*editor.mixView);
+    const auto mixView = medianMs (play, paint);
 
-    std::printf ("%d copies, median of %d rounds\n", kCopies, kRounds);
-    std::printf ("  full window paint       %7.3f ms\n", window);
-    std::printf ("  mix view page paint     %7.3f ms  (16 tracks ticked)\n", mixView);
+    addCopies (kFullRegistry);
+    for (int b = 0; b < 20; ++b)
+        play();
+    tickEveryTrack (*editor.mixView);
+    const auto fullMixView = medianMs (play, paint);
+
+    std::printf ("median of %d rounds\n", kRounds);
+    std::printf ("  full window paint       %7.3f ms  (%d copies)\n", window, kCopies);
+    std::printf ("  mix view page paint     %7.3f ms  (%d tracks ticked)\n", mixView, kCopies);
     std::printf ("  timer tick, no change   %7.3f ms\n", tick);
+    std::printf ("  mix view page paint     %7.3f ms  (%d tracks ticked)\n", fullMixView, kFullRegistry);
     return 0;
 }

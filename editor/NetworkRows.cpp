@@ -1,5 +1,6 @@
 #include "editor/NetworkRows.h"
 
+#include "views/GiveWayRole.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -94,7 +95,7 @@ juce::String NetworkRows::cutText (bool heardDry, int rank, int targetCount, flo
 {
     if (heardDry)
         return "off";
-    if (rank <= 1 && targetCount == 0)
+    if (qlui::giveWayRole (rank, targetCount) == qlui::GiveWayRole::leads)
         return "leads";
     return cutDb > 0.1f ? "-" + juce::String (cutDb, 1) + " dB" : juce::String ("0.0 dB");
 }
@@ -335,11 +336,16 @@ juce::String NetworkRows::tooltipAt (juce::Point<float> p) const
         if (row == nullptr)
             return {};
 
-        if (row->targetCount > 0)
-            return "Gives way only to the " + juce::String (row->targetCount)
-                   + (row->targetCount == 1 ? " track chosen for it" : " tracks chosen for it");
-        if (row->rank <= 1)
-            return "Top priority: never gives way";
+        switch (qlui::giveWayRole (row->rank, row->targetCount))
+        {
+            case qlui::GiveWayRole::chosenTracks:
+                return "Gives way only to the " + juce::String (row->targetCount)
+                       + (row->targetCount == 1 ? " track chosen for it" : " tracks chosen for it");
+            case qlui::GiveWayRole::leads:
+                return "Top priority: never gives way";
+            case qlui::GiveWayRole::higherRanks:
+                break;
+        }
         return "Gives way to priority 1" + (row->rank >= 3 ? "-" + juce::String (row->rank - 1) : juce::String());
     }
     return {};

@@ -24,6 +24,8 @@ int copiesListed (const ql::Network& network)
 
 NetworkView::NetworkView (PriorityProcessor& p) : proc (p), list (p)
 {
+    // The display window covers every pixel, so nothing behind it need be drawn.
+    setOpaque (true);
     addAndMakeVisible (list);
 }
 

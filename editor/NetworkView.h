@@ -21,7 +21,7 @@ public:
     NetworkRows list;
 
 private:
-    ui::PaintCache windowCache;
+    ui::PaintCache windowCache { true };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NetworkView)
 };

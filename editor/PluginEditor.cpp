@@ -42,8 +42,7 @@ void lamp (juce::Button& b, juce::Colour c) { b.setColour (juce::ToggleButton::t
 void fallMeter (ui::LevelMeter& meter, float levelDb)
 {
     const auto v = juce::jlimit (-60.0f, 6.0f, levelDb);
-    meter.levelDb = meter.levelDb < v ? v : meter.levelDb - 1.2f;
-    meter.repaint();
+    meter.setLevel (meter.levelDb < v ? v : meter.levelDb - 1.2f);
 }
 } // namespace
 

@@ -150,7 +150,7 @@ void paintLimits (juce::Graphics& g, const Axes& axes, double lowHz, double high
     g.fillRect (plot.withLeft (highX));
 }
 
-void paintOwn (juce::Graphics& g, const Axes& axes, const Bands& own, juce::Colour c)
+void paintOwn (juce::Graphics& g, const Axes& axes, const Bands& own, const juce::Path& line, juce::Colour c)
 {
     const auto& plot = axes.plot;
     g.setGradientFill (juce::ColourGradient (c.withAlpha ((juce::uint8) 0x59), 0.0f, plot.getY(),
@@ -158,38 +158,49 @@ void paintOwn (juce::Graphics& g, const Axes& axes, const Bands& own, juce::Colo
     g.fillPath (bandPath (own, axes, true));
 
     g.setColour (c.withAlpha ((juce::uint8) 0xcc));
-    g.strokePath (bandPath (own, axes, false),
-                  juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    g.strokePath (line, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
 }
 
-void paintAbove (juce::Graphics& g, const Axes& axes, const Bands& above)
+void paintAbove (juce::Graphics& g, const juce::Path& line)
 {
     const float dashes[] { 5.0f, 3.0f };
     juce::Path dashed;
     juce::PathStrokeType (1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
-        .createDashedStroke (dashed, bandPath (above, axes, false), dashes, 2);
+        .createDashedStroke (dashed, line, dashes, 2);
     g.setColour (kAboveInk);
     g.fillPath (dashed);
 }
 
-void paintCut (juce::Graphics& g, const Axes& axes, const CutCurve& depth, double maxDepth)
+// The cut's line, or nothing while the cut is too shallow to show.
+juce::Path cutLine (const Axes& axes, const CutCurve& depth, double maxDepth)
+{
+    juce::Path line;
+    if (maxDepth <= kVisibleCutDb)
+        return line;
+
+    for (int i = 0; i < kCutPoints; ++i)
+    {
+        const juce::Point<float> point { axes.x (pointHz (i, kCutPoints)), axes.cutY (depth[(size_t) i]) };
+        if (i == 0)
+            line.startNewSubPath (point);
+        else
+            line.lineTo (point);
+    }
+    return line;
+}
+
+void paintCut (juce::Graphics& g, const Axes& axes, const juce::Path& line)
 {
     const auto& plot = axes.plot;
     const auto top = plot.getY() + 2.0f;
 
-    if (maxDepth > kVisibleCutDb)
+    if (! line.isEmpty())
     {
-        juce::Path line, area;
+        juce::Path area;
         area.startNewSubPath (plot.getX(), top);
-        for (int i = 0; i < kCutPoints; ++i)
-        {
-            const juce::Point<float> point { axes.x (pointHz (i, kCutPoints)), axes.cutY (depth[(size_t) i]) };
-            if (i == 0)
-                line.startNewSubPath (point);
-            else
-                line.lineTo (point);
-            area.lineTo (point);
-        }
+        juce::Path::Iterator it (line);
+        while (it.next())
+            area.lineTo (it.x1, it.y1);
         area.lineTo (plot.getRight(), top);
         area.closeSubPath();
 
@@ -235,7 +246,11 @@ void paintLegend (juce::Graphics& g, juce::Rectangle<float> strip, juce::Colour 
 }
 } // namespace
 
-SpectrumView::SpectrumView (PriorityProcessor& p) : proc (p) {}
+SpectrumView::SpectrumView (PriorityProcessor& p) : proc (p)
+{
+    // The display window covers every pixel, so nothing behind it need be drawn.
+    setOpaque (true);
+}
 
 SpectrumView::~SpectrumView() = default;
 
@@ -307,6 +322,39 @@ void SpectrumView::smooth (const Reading& reading)
     primed = true;
 }
 
+juce::RectangleList<int> SpectrumView::changedArea (const Drawn& before, const Drawn& after)
+{
+    if (before.bounds != after.bounds || before.lowHz != after.lowHz || before.highHz != after.highHz
+        || before.colour != after.colour || before.cutLine.isEmpty() != after.cutLine.isEmpty())
+        return after.bounds;
+
+    juce::RectangleList<int> changed;
+    if (before.ownLine != after.ownLine)
+        ui::CurveExtent::addChange (changed, before.ownExtent, after.ownExtent);
+    if (before.aboveLine != after.aboveLine)
+        ui::CurveExtent::addChange (changed, before.aboveExtent, after.aboveExtent);
+    if (before.cutLine != after.cutLine)
+        ui::CurveExtent::addChange (changed, before.cutExtent, after.cutExtent);
+
+    // Every fill pays for each rectangle of the clip: join the boxes into a
+    // few columns.
+    constexpr int kColumns = 6;
+    juce::RectangleList<int> columns;
+    const auto& all = after.bounds;
+    for (int c = 0; c < kColumns; ++c)
+    {
+        const auto left = all.getX() + all.getWidth() * c / kColumns;
+        const auto column = all.withLeft (left).withRight (all.getX() + all.getWidth() * (c + 1) / kColumns);
+        juce::Rectangle<int> box;
+        for (const auto& r : changed)
+            if (const auto part = r.getIntersection (column); ! part.isEmpty())
+                box = box.isEmpty() ? part : box.getUnion (part);
+        if (! box.isEmpty())
+            columns.addWithoutMerging (box);
+    }
+    return columns;
+}
+
 void SpectrumView::paint (juce::Graphics& g)
 {
     auto area = getLocalBounds().reduced (16, 12);
@@ -315,30 +363,49 @@ void SpectrumView::paint (juce::Graphics& g)
     area.removeFromBottom (14);
     const Axes axes { area.toFloat() };
 
-    // The window and its grid only change with the size.
-    windowCache.draw (g, getLocalBounds(), 0, [this, axes] (juce::Graphics& cache) {
-        ui::paintLedWindow (cache, getLocalBounds().toFloat());
-        paintGrid (cache, axes);
-    });
-
     const auto params = proc.currentParams();
-    paintLimits (g, axes, params.lowHz, params.highHz);
-
     const auto reading = read();
     smooth (reading);
     const auto maskerCount = reading.maskerCount;
     const auto role = qlui::giveWayRole (params.rank, params.targetCount);
-    const auto colour = qlui::rankColour (params.rank);
-    paintOwn (g, axes, own, colour);
-    if (maskerCount > 0)
-        paintAbove (g, axes, above);
-
     const auto depth = cutCurve (cut, giveWayDb, params.focus);
     const auto maxDepth = maxDepthOf (depth);
-    paintCut (g, axes, depth, maxDepth);
+
+    // Wider than any stroke, its joins and their smoothing.
+    constexpr float kStrokeReach = 5.0f;
+    Drawn next;
+    next.bounds = getLocalBounds();
+    next.lowHz = params.lowHz;
+    next.highHz = params.highHz;
+    next.colour = qlui::rankColour (params.rank);
+    next.ownLine = bandPath (own, axes, false);
+    if (maskerCount > 0)
+        next.aboveLine = bandPath (above, axes, false);
+    next.cutLine = cutLine (axes, depth, maxDepth);
+    next.ownExtent = { axes.plot, next.ownLine, kStrokeReach };
+    next.aboveExtent = { axes.plot, next.aboveLine, kStrokeReach };
+    next.cutExtent = { axes.plot, next.cutLine, kStrokeReach };
+
+    // With audio playing the curves move on every repaint, but by little:
+    // only the strips around the old and the new curves are drawn again.
+    // The legend and the status line go over the frame, as text.
+    frame.draw (g, getLocalBounds(), changedArea (drawn, next), [this, &axes, &next, maskerCount] (juce::Graphics& f) {
+        // The window and its grid only change with the size.
+        windowCache.draw (f, getLocalBounds(), 0, [this, axes] (juce::Graphics& cache) {
+            ui::paintLedWindow (cache, getLocalBounds().toFloat());
+            paintGrid (cache, axes);
+        });
+
+        paintLimits (f, axes, next.lowHz, next.highHz);
+        paintOwn (f, axes, own, next.ownLine, next.colour);
+        if (maskerCount > 0)
+            paintAbove (f, next.aboveLine);
+        paintCut (f, axes, next.cutLine);
+    });
+    drawn = std::move (next);
 
     g.setFont (ui::uiFont (10.0f, true));
-    paintLegend (g, strip, colour, maskerText (role, maskerCount));
+    paintLegend (g, strip, drawn.colour, maskerText (role, maskerCount));
     const auto shown = status (role, maskerCount, maxDepth);
     g.setColour (shown.colour);
     g.drawText (shown.text, strip, juce::Justification::centredRight, true);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
+#include "ui/CurveExtent.h"
+#include "ui/FrameBuffer.h"
 #include "ui/PaintCache.h"
 #include "views/GiveWayRole.h"
 
@@ -50,13 +52,27 @@ private:
     Reading read() const;
     void smooth (const Reading& reading);
 
+    // What a paint drew, to find what the next one changes.
+    struct Drawn
+    {
+        juce::Rectangle<int> bounds;
+        double lowHz = 0.0, highHz = 0.0;
+        juce::Colour colour;
+        juce::Path ownLine, aboveLine, cutLine;
+        ui::CurveExtent ownExtent, aboveExtent, cutExtent;
+    };
+
+    static juce::RectangleList<int> changedArea (const Drawn& before, const Drawn& after);
+
     PriorityProcessor& proc;
     Bands own {};
     Bands above {};
     Bands cut {};
     float giveWayDb = 0.0f;
     bool primed = false;
-    ui::PaintCache windowCache;
+    ui::PaintCache windowCache { true };
+    ui::FrameBuffer frame;
+    Drawn drawn;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumView)
 };

@@ -24,6 +24,7 @@
 namespace
 {
 constexpr int kRegistrySlots = 64;   // copies the plug-in's registry holds; any more run alone
+constexpr double kPlayingWindowMs = 300.0;   // how long after a block the plug-in's copies count one as playing
 
 constexpr unsigned kSecondsToStop = 10;   // after an interrupt, the most a stuck step may delay the end
 
@@ -302,6 +303,10 @@ int run (const host::Options& options)
     host::Renderer renderer (lanes, session.blockSize, session.varyBlockSize, session.audioThreads);
     renderer.start();
     runUntilRendered (renderer, sampleRate, progress);
+    if (renderer.longestPauseMs() >= kPlayingWindowMs)
+        std::cerr << "quillet-host: warning: the render paused " << juce::roundToInt (renderer.longestPauseMs())
+                  << " ms between two blocks of one copy; copies count each other as playing for "
+                  << (int) kPlayingWindowMs << " ms, so this render can differ from another of the same session" << std::endl;
 
     report.plugin = copies.loader->name();
     report.sampleRate = sampleRate;

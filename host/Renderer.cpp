@@ -69,6 +69,14 @@ void Renderer::processLane (Lane& lane, juce::AudioBuffer<float>& output, int64_
     for (int ch = 0; ch < lane.ins && available > 0; ++ch)
         block.copyFrom (ch, 0, input, ch % input.getNumChannels(), (int) start, available);
 
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    if (lane.lastBlockMs >= 0.0)
+    {
+        auto longest = longestPause.load();
+        while (now - lane.lastBlockMs > longest && ! longestPause.compare_exchange_weak (longest, now - lane.lastBlockMs)) {}
+    }
+    lane.lastBlockMs = now;
+
     {
         const juce::ScopedLock lock (lane.track.copy->getCallbackLock());
         juce::MidiBuffer midi;

@@ -33,6 +33,10 @@ public:
     int64_t samplesDone() const { return done.load(); }
     int64_t totalSamples() const { return total; }
     double seconds() const { return elapsedSeconds; }
+    // The longest wall time between two blocks of one copy. Copies count each
+    // other as playing for 300 ms after a block, so a longer pause (a stalled
+    // machine) can change what they do.
+    double longestPauseMs() const { return longestPause.load(); }
 
     // Each track's output: the copy's output channels (at most two), as long as its input.
     std::vector<juce::AudioBuffer<float>>& outputs() { return rendered; }
@@ -43,6 +47,7 @@ private:
         Track track;
         juce::AudioBuffer<float> scratch;
         int ins = 0, outs = 0;
+        double lastBlockMs = -1.0;
     };
 
     void runWorker (size_t worker);
@@ -64,5 +69,6 @@ private:
     std::atomic<int64_t> done { 0 };
     std::atomic<bool> cancelled { false }, finished { false };
     double startMs = 0.0, elapsedSeconds = 0.0;
+    std::atomic<double> longestPause { 0.0 };
 };
 } // namespace host

@@ -108,14 +108,29 @@ double MixView::curveRateOf (int slot) const
     return rate > 0.0 ? rate : kUnpreparedRate;
 }
 
+const juce::Path& MixView::curveOf (int slot, const EqArray& eq)
+{
+    auto& curve = curves[(size_t) slot];
+    const auto rate = curveRateOf (slot);
+    if (! curve.drawn || curve.eq != eq || curve.rate != rate || curve.panel != graphPanel)
+    {
+        curve.path = eqCurve (eq, rate);
+        curve.eq = eq;
+        curve.rate = rate;
+        curve.panel = graphPanel;
+        curve.drawn = true;
+    }
+    return curve.path;
+}
+
 void MixView::paintPlot (juce::Graphics& g, const std::vector<Row>& list)
 {
     const auto geo = plotGeometry();
 
     g.setColour (ui::colours::well);
     g.fillRoundedRectangle (geo.area().expanded (4.0f), 8.0f);
-
     paintGrid (g, geo);
+
     paintSpectra (g, geo, list);
 
     for (const auto& row : list)
@@ -124,7 +139,7 @@ void MixView::paintPlot (juce::Graphics& g, const std::vector<Row>& list)
             continue;
 
         g.setColour (qlui::trackColour (row.joinNumber).withAlpha ((juce::uint8) 0xbf));
-        g.strokePath (eqCurve (proc.eqOf (row.slot), curveRateOf (row.slot)), stroke (1.4f));
+        g.strokePath (curveOf (row.slot, proc.eqOf (row.slot)), stroke (1.4f));
     }
 
     if (editSlot >= 0)
@@ -204,7 +219,7 @@ void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo)
     const auto c = qlui::trackColour (joinNumberOf (editSlot));
     const auto eqIn = eq[0] > 0.5f;
 
-    const auto curve = eqCurve (eq, curveRateOf (editSlot));
+    const auto& curve = curveOf (editSlot, eq);
     auto fill = curve;
     fill.lineTo (curve.getCurrentPosition().x, geo.centre);
     fill.lineTo (geo.left, geo.centre);

@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/Panels.h"
+#include "ui/RackSkin.h"
 
 #include <algorithm>
 
@@ -162,7 +163,15 @@ void MixView::timerCallback()
     if (compareAllButton.getButtonText() != caption)
         compareAllButton.setButtonText (caption);
 
-    repaint();
+    // The spectra and the list move with the audio; the rest changes only
+    // through the view's own actions, which repaint it.
+    repaint (plotArea());
+    repaint (trackList);
+}
+
+juce::Rectangle<int> MixView::plotArea() const
+{
+    return plotGeometry().area().expanded (10.0f, 4.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds());
 }
 
 void MixView::editTrack (int slot)
@@ -180,13 +189,31 @@ void MixView::refreshEditedTrack()
     repaint();
 }
 
+void MixView::paintPanels (juce::Graphics& g)
+{
+    const auto& skin = ui::rackSkin();
+    const juce::Graphics::ScopedSaveState state (g);
+
+    // With the skin on a panel draws only its border and title, so the
+    // repaints inside the panels need not copy it.
+    if (skin.enabled)
+        for (const auto& panel : { leftPanel, graphPanel, rightPanel })
+            g.excludeClipRegion (ui::sectionBody (panel));
+
+    const auto key = (skin.enabled ? 1 : 0) + (skin.lightPlate ? 2 : 0);
+    panelsCache.draw (g, getLocalBounds(), key, [this] (juce::Graphics& cache) {
+        ui::paintSection (cache, leftPanel, "TRACKS", "drag to reorder", kGold);
+        ui::paintSection (cache, graphPanel, "MIX VIEW", "every track's sound and EQ", kGold);
+        ui::paintSection (cache, rightPanel, "SUGGEST", "EQ moves so they sit together", kGold);
+    });
+}
+
 void MixView::paint (juce::Graphics& g)
 {
-    ui::paintSection (g, leftPanel, "TRACKS", "drag to reorder", kGold);
-    ui::paintSection (g, graphPanel, "MIX VIEW", "every track's sound and EQ", kGold);
-    ui::paintSection (g, rightPanel, "SUGGEST", "EQ moves so they sit together", kGold);
+    paintPanels (g);
 
-    paintPlot (g, rows());
+    if (const juce::Graphics::ScopedSaveState state (g); g.reduceClipRegion (graphPanel))
+        paintPlot (g, rows());
 }
 
 void MixView::mouseDown (const juce::MouseEvent& e)

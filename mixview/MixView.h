@@ -9,6 +9,7 @@
 #include "mixview/SuggestionPanel.h"
 #include "mixview/Suggestions.h"
 #include "processor/PluginProcessor.h"
+#include "ui/PaintCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -127,6 +128,11 @@ private:
     // A knob or node drag whose copy has closed ends here.
     void endGesturesOfClosedCopies();
 
+    // The three section panels, drawn once.
+    void paintPanels (juce::Graphics&);
+    // What the plot draws on: its well, the edited track's nodes at its ends.
+    juce::Rectangle<int> plotArea() const;
+
     // The plot and band tabs (MixPlot.cpp).
     void paintPlot (juce::Graphics&, const std::vector<Row>& rows);
     void paintGrid (juce::Graphics&, const PlotGeometry&);
@@ -135,6 +141,21 @@ private:
     void paintBandTabs (juce::Graphics&);
     void plotMouseDown (juce::Point<float> p);
     void plotMouseDrag (juce::Point<float> p);
+
+    // A track's EQ curve, drawn anew only when its EQ or the plot changes.
+    const juce::Path& curveOf (int slot, const EqArray& eq);
+
+    struct Curve
+    {
+        EqArray eq {};
+        double rate = 0.0;
+        juce::Rectangle<int> panel;
+        juce::Path path;
+        bool drawn = false;
+    };
+
+    ui::PaintCache panelsCache;
+    std::array<Curve, ql::kNumSlots> curves;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixView)
 };

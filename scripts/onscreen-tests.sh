@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-run() { ctest --test-dir build --output-on-failure --label-regex onscreen "$@"; }
+run() { ctest --test-dir build --output-on-failure --label-regex onscreen ${ONSCREEN_TESTS:+--tests-regex "$ONSCREEN_TESTS"}; }
 
 if ! command -v Xvfb > /dev/null || ! command -v openbox > /dev/null; then
     echo "onscreen: Xvfb or openbox missing (scripts/setup.sh test); the on-screen tests skip"

@@ -5,7 +5,7 @@ set -euo pipefail
 
 declare -A groups=(
     [build]="build-essential cmake ninja-build pkg-config ccache juce-modules-source libgtest-dev"
-    [test]="clang libclang-rt-14-dev xvfb xauth openbox xdotool lv2-dev sordi lilv-utils fontconfig fonts-dejavu-core"
+    [test]="clang libclang-rt-14-dev xvfb xauth x11-utils openbox xdotool lv2-dev sordi lilv-utils fontconfig fonts-dejavu-core"
     [demo]="espeak-ng fluidsynth timgm6mb-soundfont sox"
     [bench]="x42-plugins lsp-plugins-lv2 zam-plugins"
 )

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <random>
 #include <thread>
 
 using namespace testing_support;
@@ -537,4 +538,51 @@ TEST (SpectrumWithAudio, PaintsWhileTheAudioThreadWritesTheMeters)
     stop.store (true);
     audio.join();
     EXPECT_TRUE (view.currentStatus().text.isNotEmpty());
+}
+
+// A repaint draws again only around the curves that moved; what it shows must
+// be what drawing the whole window afresh shows. A change of scale makes a
+// view draw everything, so the second view, painted at alternating scales,
+// draws afresh on every other step.
+TEST_F (Spectrum, AnIncrementalRepaintShowsWhatAWholeRedrawShows)
+{
+    setParameter (proc, "rank", 4.0f);
+    SpectrumView whole { proc };
+    whole.setSize (view.getWidth(), view.getHeight());
+    const auto paintDoubled = [&] {
+        juce::Image image (juce::Image::ARGB, whole.getWidth() * 2, whole.getHeight() * 2, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        whole.paintEntireComponent (g, false);
+    };
+
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> level (-80.0f, 0.0f), depth (0.0f, 9.0f);
+    for (int step = 0; step < 40; ++step)
+    {
+        // Some steps move a little, some jump; the cut and the curve above come and go.
+        const auto jump = step % 5 == 0;
+        for (size_t k = 0; k < ql::kNumBands; ++k)
+        {
+            proc.meterBandDb[k].store (jump ? level (random) : proc.meterBandDb[k].load() + 0.1f * level (random) / 8.0f);
+            proc.meterMaskerDb[k].store (level (random));
+            proc.meterCutDb[k].store (step % 12 >= 9 ? 0.0f : depth (random));
+        }
+        proc.meterMaskerCount.store (step % 7 == 3 ? 0 : 2);
+        proc.meterDuckDb.store (step % 11 == 4 ? 3.0f : 0.0f);
+
+        const auto inSteps = paint();
+        if (step % 2 == 0)
+        {
+            paintDoubled();
+            continue;
+        }
+
+        const auto afresh = uitest::paintComponent (whole);
+        int differing = 0;
+        for (int y = 0; y < afresh.getHeight(); ++y)
+            for (int x = 0; x < afresh.getWidth(); ++x)
+                differing += inSteps.getPixelAt (x, y) != afresh.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << "step " << step;
+    }
 }

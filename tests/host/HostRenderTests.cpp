@@ -170,11 +170,24 @@ TEST (HostRender, TheDemoSessionRendersTheSameBytesEveryTime)
     }
     auto file = writeSession (scratch.folder, session);
 
-    for (auto output : { "first", "second" })
-    {
-        auto result = runHost ({ file.getFullPathName(), "--quiet", "--out", scratch.folder.getChildFile (output).getFullPathName() });
-        ASSERT_EQ (result.exitCode, 0) << result.output;
-    }
+    // Copies count each other as playing for 300 ms of wall time, so a render
+    // the machine stalled for that long may differ, and the host says so;
+    // only renders without such a pause must agree.
+    const auto renderTwice = [&] {
+        auto paused = false;
+        for (auto output : { "first", "second" })
+        {
+            auto result = runHost ({ file.getFullPathName(), "--quiet", "--overwrite", "--out", scratch.folder.getChildFile (output).getFullPathName() });
+            EXPECT_EQ (result.exitCode, 0) << result.output;
+            paused = paused || result.output.contains ("warning: the render paused");
+        }
+        return ! paused;
+    };
+    auto unstalled = false;
+    for (int attempt = 0; attempt < 5 && ! unstalled; ++attempt)
+        unstalled = renderTwice();
+    if (! unstalled)
+        GTEST_SKIP() << "every render of five paused 300 ms or more between blocks: the machine is too busy to compare renders";
     auto first = scratch.folder.getChildFile ("first");
     auto outputs = first.findChildFiles (juce::File::findFiles, true, "*.wav");
     outputs.addArray ({ first.getChildFile ("report.json"), first.getChildFile ("give-way.png") });

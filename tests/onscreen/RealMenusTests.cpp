@@ -38,7 +38,20 @@ protected:
         editor->setVisible (true);
         editor->toFront (true);
         EXPECT_TRUE (testing_support::dispatchUntil ([this] { return editor->isShowing() && ! editor->getScreenBounds().isEmpty(); }));
-        idle (300.0);
+
+        // The window manager may place the window anew after it shows; clicks
+        // aim at where it settles (unmoved for half a second).
+        auto bounds = editor->getScreenBounds();
+        auto since = juce::Time::getMillisecondCounterHiRes();
+        EXPECT_TRUE (testing_support::dispatchUntil ([&] {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+            if (editor->getScreenBounds() != bounds)
+            {
+                bounds = editor->getScreenBounds();
+                since = now;
+            }
+            return now - since >= 500.0;
+        }));
         return *editor;
     }
 
@@ -66,13 +79,25 @@ protected:
         return items;
     }
 
-    // Waits for a menu to open; its items, or none after a generous bound.
-    std::vector<MenuItem> waitForMenu()
+    // Waits for a menu to open; its items, or none after the bound.
+    static std::vector<MenuItem> waitForMenu (double boundMs = 20000.0)
     {
-        if (! testing_support::dispatchUntil ([] { return openMenu() != nullptr && ! itemsOf (*openMenu()).empty(); }))
+        if (! testing_support::dispatchUntil ([] { return openMenu() != nullptr && ! itemsOf (*openMenu()).empty(); }, boundMs))
             return {};
         idle (300.0);    // a menu takes no release within its first moments as a choice
         return itemsOf (*openMenu());
+    }
+
+    // Clicks until a menu opens: a busy window manager can swallow a click.
+    static std::vector<MenuItem> openWith (const std::function<void()>& click)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            click();
+            if (auto items = waitForMenu (10000.0); ! items.empty())
+                return items;
+        }
+        return {};
     }
 
     static bool xdotool (const juce::StringArray& args)
@@ -95,11 +120,20 @@ protected:
         clickAt (c.localPointToGlobal (local));
     }
 
-    void choose (const std::vector<MenuItem>& items, const juce::String& text)
+    // Clicks an item until its menu closes.
+    static void choose (const std::vector<MenuItem>& items, const juce::String& text)
     {
         for (const auto& item : items)
-            if (item.text == text)
-                return clickAt (item.onScreen.getCentre());
+        {
+            if (item.text != text)
+                continue;
+            for (int attempt = 0; attempt < 3 && openMenu() != nullptr; ++attempt)
+            {
+                clickAt (item.onScreen.getCentre());
+                testing_support::dispatchUntil ([] { return openMenu() == nullptr; }, 10000.0);
+            }
+            return;
+        }
         FAIL() << "no item \"" << text << "\" in the menu";
     }
 
@@ -126,8 +160,7 @@ TEST_F (OnScreen, TheRoomMenuOpensAndItsChoiceIsMade)
     add ("Keys", 5);
     auto& window = openWindow (own);
 
-    clickOn (window.roomButton, window.roomButton.getLocalBounds().getCentre());
-    const auto items = waitForMenu();
+    const auto items = openWith ([&] { clickOn (window.roomButton, window.roomButton.getLocalBounds().getCentre()); });
     ASSERT_TRUE (textsOf (items).contains ("Every track with a higher priority (normal)")) << textsOf (items).joinIntoString (" | ");
     ASSERT_TRUE (textsOf (items).contains ("Bass   (priority 3)"));
 
@@ -146,8 +179,7 @@ TEST_F (OnScreen, TheRankBadgesMenuOpensWhereItIsClickedAndSetsTheRank)
     auto& window = openWindow (own);
 
     // The second row's badge: 12 px in, below the 14 px header and its 6 px gap, 24 px rows.
-    clickOn (window.network, { 12 + 4 + 10, 10 + 14 + 6 + 24 + 12 });
-    const auto items = waitForMenu();
+    const auto items = openWith ([&] { clickOn (window.network, { 12 + 4 + 10, 10 + 14 + 6 + 24 + 12 }); });
     ASSERT_TRUE (textsOf (items).contains ("PRIORITY FOR BASS")) << textsOf (items).joinIntoString (" | ");
     ASSERT_TRUE (textsOf (items).contains ("8   (always steps back)"));
 
@@ -162,8 +194,7 @@ TEST_F (OnScreen, ThePresetMenuLoadsTheChosenPreset)
     auto& window = openWindow (own);
     auto& bar = *window.presetBar;
 
-    clickOn (bar, bar.getLocalBounds().getCentre());
-    const auto items = waitForMenu();
+    const auto items = openWith ([&] { clickOn (bar, bar.getLocalBounds().getCentre()); });
     ASSERT_TRUE (textsOf (items).contains ("DRUMS")) << textsOf (items).joinIntoString (" | ");
 
     choose (items, "Snare");
@@ -177,8 +208,7 @@ TEST_F (OnScreen, AutoArrangeShowsItsProposalAndApplies)
     auto& kick = add ("Kick", 4);
     auto& window = openWindow (own);
 
-    clickOn (window.autoArrangeButton, window.autoArrangeButton.getLocalBounds().getCentre());
-    const auto items = waitForMenu();
+    const auto items = openWith ([&] { clickOn (window.autoArrangeButton, window.autoArrangeButton.getLocalBounds().getCentre()); });
     ASSERT_TRUE (textsOf (items).contains ("1    Lead Vox    (lead vocal, now 4)")) << textsOf (items).joinIntoString (" | ");
     ASSERT_TRUE (textsOf (items).contains ("2    Kick    (kick / snare, now 4)"));
     EXPECT_FALSE (window.autoArrangeButton.getToggleState()) << "the button does not latch";
@@ -194,8 +224,7 @@ TEST_F (OnScreen, AClickBesideAMenuDismissesItAndChangesNothing)
     add ("Bass", 3);
     auto& window = openWindow (own);
 
-    clickOn (window.roomButton, window.roomButton.getLocalBounds().getCentre());
-    ASSERT_FALSE (waitForMenu().empty());
+    ASSERT_FALSE (openWith ([&] { clickOn (window.roomButton, window.roomButton.getLocalBounds().getCentre()); }).empty());
     clickOn (window, { 300, 200 });    // the spectrum, far from the menu under the room button
     EXPECT_TRUE (menuGone());
     idle (200.0);
@@ -218,8 +247,7 @@ TEST_F (OnScreen, ClosingAWindowClosesItsOpenMenu)
     {
         SCOPED_TRACE (what);
         auto& window = openWindow (own);
-        open (window);
-        ASSERT_FALSE (waitForMenu().empty());
+        ASSERT_FALSE (openWith ([&] { open (window); }).empty());
 
         editor.reset();    // the host closes the window
         EXPECT_TRUE (menuGone());
