@@ -1,28 +1,62 @@
-#include "mixview/MixView.h"
+#include "mixview/MixTrackList.h"
 
+#include "mixview/MixView.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
-namespace
+MixTrackList::MixTrackList (MixView& view) : ScrollPanel (kMargin, kMargin), owner (view)
 {
-constexpr float kRowHeight = 30.0f;
-constexpr float kListMargin = 8.0f;
-constexpr int kTickColumn = 34;    // the margin, the tick boxes and 2 px more
-} // namespace
+}
 
-void MixView::paintTrackList (juce::Graphics& g, const std::vector<Row>& list)
+MixTrackList::~MixTrackList()
 {
-    g.setColour (ui::colours::well);
-    g.fillRoundedRectangle (trackList.toFloat(), 8.0f);
+    // A list that closes mid-drag stops the drag events it asked for.
+    endDrag();
+}
 
-    auto rest = trackList.toFloat().reduced (kListMargin);
-    for (const auto& row : list)
+void MixTrackList::refresh()
+{
+    int used = 0;
+    for (const auto& slot : owner.proc.getNetwork().slots)
+        used += slot.used.load() != 0 ? 1 : 0;
+
+    setContentHeight ((float) used * kRowHeight);
+}
+
+void MixTrackList::revealOwnCopy()
+{
+    refresh();
+    const auto list = owner.rows();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].isThis)
+            reveal ((float) i * kRowHeight, (float) (i + 1) * kRowHeight);
+}
+
+void MixTrackList::paint (juce::Graphics& g)
+{
+    const auto list = owner.rows();
+    setContentHeight ((float) list.size() * kRowHeight);
+    paintWell (g);
+
+    rowGeoms.clear();
+    hits.clear();
+    names.clear();
+
+    const auto view = viewArea();
+    const auto& network = owner.proc.getNetwork();
     {
-        const auto r = rest.removeFromTop (kRowHeight);
-        if (r.getBottom() > (float) trackList.getBottom())
-            break;
+        juce::Graphics::ScopedSaveState clipped (g);
+        g.reduceClipRegion (view.getSmallestIntegerContainer());
 
-        paintTrackRow (g, row, r);
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            const auto& row = list[i];
+            const juce::Rectangle<float> r { view.getX(), toLocalY ((float) i * kRowHeight), view.getWidth(), kRowHeight };
+            rowGeoms.push_back ({ row.slot, r, row.rank, ql::copyAt (network, row.slot).uid });
+
+            if (r.getBottom() > view.getY() && r.getY() < view.getBottom())
+                paintRow (g, row, r);
+        }
     }
 
     paintDropMarker (g);
@@ -31,21 +65,24 @@ void MixView::paintTrackList (juce::Graphics& g, const std::vector<Row>& list)
     {
         g.setColour (ui::colours::dim);
         g.setFont (ui::uiFont (11.0f, false));
-        g.drawFittedText ("Put Quillet on the other tracks too. They all show up here.", rest.toNearestInt(),
+        g.drawFittedText ("Put Quillet on the other tracks too. They all show up here.",
+                          view.withTop (toLocalY ((float) list.size() * kRowHeight)).toNearestInt(),
                           juce::Justification::topLeft, 3);
     }
 }
 
-void MixView::paintTrackRow (juce::Graphics& g, const Row& row, juce::Rectangle<float> r)
+void MixTrackList::paintRow (juce::Graphics& g, const MixRow& row, juce::Rectangle<float> r)
 {
-    const auto& network = proc.getNetwork();
-    const auto& slot = slotAt (row.slot);
+    const auto& network = owner.proc.getNetwork();
+    const auto& slot = network.slots[(size_t) row.slot];
     const auto c = qlui::trackColour (row.joinNumber);
-    const auto isEdited = row.slot == editSlot;
+    const auto isEdited = row.slot == owner.editSlot;
 
-    rowGeoms.push_back ({ row.slot, r, row.rank, ql::copyAt (proc.getNetwork(), row.slot).uid });
+    Hit hit;
+    hit.copy = rowGeoms.back().copy();
+    hit.rank = row.rank;
 
-    if (dragging && row.slot == dragRow)
+    if (dragging && hit.copy == dragRow)
     {
         g.setColour (qlui::rankColour (row.rank).withAlpha ((juce::uint8) 0x33));
         g.fillRoundedRectangle (r, 6.0f);
@@ -60,7 +97,7 @@ void MixView::paintTrackRow (juce::Graphics& g, const Row& row, juce::Rectangle<
     const auto box = rest.removeFromLeft (24.0f).withSizeKeepingCentre (14.0f, 14.0f);
     g.setColour (ui::colours::border);
     g.drawRoundedRectangle (box, 3.0f, 1.2f);
-    if (ticked[row.slot])
+    if (owner.ticked[row.slot])
     {
         g.setColour (c);
         g.fillRoundedRectangle (box.reduced (3.0f), 2.0f);
@@ -71,9 +108,6 @@ void MixView::paintTrackRow (juce::Graphics& g, const Row& row, juce::Rectangle<
     g.fillEllipse (rest.removeFromLeft (10.0f).withSizeKeepingCentre (9.0f, 9.0f));
 
     rest.removeFromLeft (4.0f);
-    Hit hit;
-    hit.slot = row.slot;
-    hit.rank = row.rank;
     qlui::drawArrows (g, rest.removeFromLeft (14.0f).withSizeKeepingCentre (14.0f, 22.0f), hit.up, hit.down,
                       row.rank >= 2, row.rank < 8);
 
@@ -85,139 +119,206 @@ void MixView::paintTrackRow (juce::Graphics& g, const Row& row, juce::Rectangle<
     g.setFont (ui::uiFont (10.0f, true));
     g.drawText ("P" + juce::String (row.rank), hit.badge, juce::Justification::centred, false);
 
-    const auto soloSlot = network.soloSlot.load();
-    const auto isOff = slot.off.load() != 0;
-    qlui::drawSoloOff (g, rest.removeFromRight (62.0f), soloSlot == row.slot, isOff, hit.solo, hit.off);
+    qlui::drawSoloOff (g, rest.removeFromRight (62.0f), network.soloSlot.load() == row.slot, slot.off.load() != 0,
+                       hit.solo, hit.off);
     hits.push_back (hit);
 
     const auto heardDry = ql::isHeardDry (network, row.slot);
     g.setColour (heardDry ? ui::colours::dim.withAlpha ((juce::uint8) 0x99)
                           : (row.playing ? ui::colours::text : ui::colours::dim));
     g.setFont (ui::uiFont (12.0f, isEdited));
-    g.drawText (row.name + (row.isThis ? " (this)" : ""), rest.withTrimmedRight (4.0f),
-                juce::Justification::centredLeft, true);
+    names.push_back (row.name + (row.isThis ? " (this)" : ""));
+    g.drawText (names.back(), rest.withTrimmedRight (4.0f), juce::Justification::centredLeft, true);
 }
 
-void MixView::paintDropMarker (juce::Graphics& g)
+juce::String MixTrackList::tooltipAt (juce::Point<float> p) const
+{
+    if (! viewArea().contains (p))
+        return {};
+
+    for (const auto& geom : rowGeoms)
+        if (geom.bounds.contains (p))
+            for (size_t i = 0; i < hits.size(); ++i)
+                if (hits[i].copy == geom.copy())
+                    return names[i];
+
+    return {};
+}
+
+float MixTrackList::dropY (float y) const
+{
+    if (rowGeoms.empty())
+        return y;
+
+    const auto view = viewArea();
+    const auto& first = rowGeoms.front().bounds;
+    const auto& last = rowGeoms.back().bounds;
+
+    // Past an end of the list only while that end is in view: never onto a row out of sight.
+    const auto lo = first.getY() >= view.getY() ? first.getY() - 6.0f : view.getY();
+    const auto hi = last.getBottom() <= view.getBottom() ? last.getBottom() + 6.0f : view.getBottom();
+    return juce::jlimit (lo, juce::jmax (lo, hi), y);
+}
+
+void MixTrackList::paintDropMarker (juce::Graphics& g)
 {
     if (! dragging || rowGeoms.empty())
         return;
 
-    const auto& first = rowGeoms.front().bounds;
-    const auto& last = rowGeoms.back().bounds;
-    const juce::Rectangle<float> area { first.getX(), first.getY(), first.getWidth(), last.getBottom() - first.getY() };
-    const auto y = juce::jlimit (first.getY() - 6.0f, last.getBottom() + 6.0f, dragY);
-    qlui::drawDropMarker (g, area, y, qlui::dropRank (rowGeoms, dragRow, dragY));
+    const auto view = viewArea();
+    const auto y = dropY (dragY);
+    qlui::drawDropMarker (g, view.withHeight (0.0f), y, qlui::dropRank (rowGeoms, dragRow.slot, y));
 }
 
-bool MixView::trackListMouseDown (juce::Point<float> p)
+bool MixTrackList::pressBoxes (juce::Point<float> p)
 {
+    auto& proc = owner.proc;
     auto& network = proc.getNetwork();
 
     for (const auto& hit : hits)
     {
         if (hit.solo.expanded (2.0f).contains (p))
         {
-            qlui::toggleSolo (network, ql::copyAt (network, hit.slot));
+            qlui::toggleSolo (network, hit.copy);
             repaint();
             return true;
         }
 
         if (hit.off.expanded (2.0f).contains (p))
         {
-            qlui::toggleOff (network, ql::copyAt (network, hit.slot));
+            qlui::toggleOff (network, hit.copy);
             repaint();
             return true;
         }
 
         if (hit.badge.expanded (2.0f).contains (p))
         {
-            qlui::showRankMenu (proc, ql::copyAt (network, hit.slot), this);
+            qlui::showRankMenu (proc, hit.copy, this);
             return true;
         }
 
-        if (hit.up.expanded (2.0f, 1.0f).contains (p))
+        const auto up = hit.up.expanded (2.0f, 1.0f).contains (p);
+        if (up || hit.down.expanded (2.0f, 1.0f).contains (p))
         {
-            if (hit.rank >= 2)
-                proc.requestRank (hit.slot, hit.rank - 1);
-            repaint();
-            return true;
-        }
-
-        if (hit.down.expanded (2.0f, 1.0f).contains (p))
-        {
-            if (hit.rank <= 7)
-                proc.requestRank (hit.slot, hit.rank + 1);
+            const auto rank = up ? hit.rank - 1 : hit.rank + 1;
+            if (rank >= 1 && rank <= 8 && ql::stillHolds (network, hit.copy))
+                proc.requestRank (hit.copy.slot, rank);
             repaint();
             return true;
         }
     }
 
-    dragRow = -1;
-    dragging = false;
+    return false;
+}
 
-    if (! trackList.contains (p.toInt()))
-        return false;
+void MixTrackList::pressRow (juce::Point<float> p)
+{
+    const auto view = viewArea();
 
-    const auto index = (int) ((p.y - (float) trackList.getY() - kListMargin) / kRowHeight);
-    const auto list = rows();
-    if (index < 0 || index >= (int) list.size())
-        return true;
+    // The side margins belong to the rows, the top margin to the first row
+    // drawn; below the view nothing takes a press.
+    if (p.y < view.getY() && p.y >= 0.0f)
+        p.y = view.getY();
+    if (p.x >= 0.0f && p.x < (float) getWidth())
+        p.x = juce::jlimit (view.getX(), view.getRight() - 0.5f, p.x);
 
-    const auto s = list[(size_t) index].slot;
-    if (p.x < (float) (trackList.getX() + kTickColumn))
+    if (! view.contains (p))
+        return;
+
+    for (const auto& geom : rowGeoms)
     {
-        ticked.set (s, ! ticked[s]);
+        if (! geom.bounds.contains (p))
+            continue;
+
+        if (! ql::stillHolds (owner.proc.getNetwork(), geom.copy()))
+            return;
+
+        if (p.x < kTickColumn)
+        {
+            owner.ticked.set (geom.slot, ! owner.ticked[geom.slot]);
+            repaint();
+            return;
+        }
+
+        owner.editTrack (geom.slot);
+        dragRow = geom.copy();
+        dragStartY = dragY = p.y;
+        return;
+    }
+}
+
+void MixTrackList::mouseDown (const juce::MouseEvent& e)
+{
+    endDrag();
+
+    const auto p = e.position;
+    if (viewArea().contains (p) && pressBoxes (p))
+        return;
+
+    pressRow (p);
+}
+
+void MixTrackList::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragRow.slot < 0)
+        return;
+
+    // A drag whose copy closed ends there.
+    if (! ql::stillHolds (owner.proc.getNetwork(), dragRow))
+    {
+        endDrag();
         repaint();
-        return true;
-    }
-
-    editTrack (s);
-    dragRow = s;
-    dragStartY = dragY = p.y;
-    return true;
-}
-
-void MixView::mouseDown (const juce::MouseEvent& e)
-{
-    if (! trackListMouseDown (e.position))
-        plotMouseDown (e.position);
-}
-
-void MixView::mouseDrag (const juce::MouseEvent& e)
-{
-    if (dragRow < 0)
-    {
-        plotMouseDrag (e.position);
         return;
     }
 
+    const auto y = e.position.y;
     if (! dragging)
     {
-        if (std::abs (e.position.y - dragStartY) <= 4.0f)
+        if (std::abs (y - dragStartY) <= 4.0f)
             return;
 
         dragging = true;
         setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        // Drag events keep coming while the pointer rests near an edge, so the list keeps scrolling.
+        beginDragAutoRepeat (40);
     }
 
-    dragY = e.position.y;
+    dragY = y;
+
+    const auto view = viewArea();
+    const auto intoTop = view.getY() + kEdgeZone - y;
+    const auto intoBottom = y - (view.getBottom() - kEdgeZone);
+    if (intoTop > 0.0f)
+        scrollBy (-juce::jmin (kMaxEdgeStep, intoTop * 0.5f));
+    else if (intoBottom > 0.0f)
+        scrollBy (juce::jmin (kMaxEdgeStep, intoBottom * 0.5f));
+
     repaint();
 }
 
-void MixView::mouseUp (const juce::MouseEvent& e)
+void MixTrackList::mouseUp (const juce::MouseEvent& e)
 {
-    dragNode = -1;
+    auto& proc = owner.proc;
 
-    if (dragging && dragRow >= 0)
+    if (dragging && ql::stillHolds (proc.getNetwork(), dragRow))
     {
-        const auto target = qlui::dropRank (rowGeoms, dragRow, e.position.y);
-        if (target != qlui::shownRank (proc, dragRow))
-            proc.requestRank (dragRow, target);
+        const auto target = qlui::dropRank (rowGeoms, dragRow.slot, dropY (e.position.y));
+        if (target != qlui::shownRank (proc, dragRow.slot))
+            proc.requestRank (dragRow.slot, target);
     }
 
-    dragRow = -1;
-    dragging = false;
-    setMouseCursor (juce::MouseCursor::NormalCursor);
+    endDrag();
     repaint();
+}
+
+void MixTrackList::endDrag()
+{
+    if (dragging)
+    {
+        beginDragAutoRepeat (0);
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+    }
+
+    dragRow = {};
+    dragging = false;
 }

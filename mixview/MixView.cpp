@@ -57,6 +57,9 @@ MixView::MixView (PriorityProcessor& p)
         addAndMakeVisible (c);
     }
 
+    addAndMakeVisible (trackListView);
+    addAndMakeVisible (movesView);
+
     for (auto* b : { &cutOnButton, &slopeButton, &eqInButton, &autoArrangeButton })
         b->setColour (juce::ToggleButton::tickColourId, kGold);
     compareAllButton.setColour (juce::ToggleButton::tickColourId, ui::colours::dryAccent);
@@ -108,6 +111,7 @@ void MixView::resized()
     autoArrangeButton.setBounds (left.removeFromBottom (30));
     left.removeFromBottom (8);
     trackList = left;
+    trackListView.setBounds (trackList);
 
     auto controls = ui::sectionBody (graphPanel).removeFromBottom (120);
     bandTabs = controls.removeFromTop (26);
@@ -132,6 +136,14 @@ void MixView::resized()
     undoButton.setBounds (buttons);
     right.removeFromBottom (10);
     movesList = right;
+    movesView.setBounds (movesList);
+}
+
+void MixView::visibilityChanged()
+{
+    // The page opens on this copy's own row.
+    if (isVisible())
+        trackListView.revealOwnCopy();
 }
 
 void MixView::timerCallback()
@@ -141,6 +153,7 @@ void MixView::timerCallback()
         editTrack (proc.getSlotIndex());
 
     syncKnobs();
+    trackListView.refresh();
 
     const auto allDry = proc.getNetwork().allDry.load() != 0;
     if (compareAllButton.getToggleState() != allDry)
@@ -199,22 +212,24 @@ void MixView::paint (juce::Graphics& g)
 {
     paintPanels (g);
 
-    const auto list = rows();
-
-    // Each part inside its own panel: a clip of one rectangle keeps the many
-    // small fills cheap, and a part outside the repainted area is skipped.
-    if (const juce::Graphics::ScopedSaveState state (g); g.reduceClipRegion (leftPanel))
-    {
-        hits.clear();
-        rowGeoms.clear();
-        paintTrackList (g, list);
-    }
-
     if (const juce::Graphics::ScopedSaveState state (g); g.reduceClipRegion (graphPanel))
-        paintPlot (g, list);
+        paintPlot (g, rows());
+}
 
-    if (const juce::Graphics::ScopedSaveState state (g); g.reduceClipRegion (rightPanel))
-        paintSuggestions (g);
+void MixView::mouseDown (const juce::MouseEvent& e)
+{
+    plotMouseDown (e.position);
+}
+
+void MixView::mouseDrag (const juce::MouseEvent& e)
+{
+    plotMouseDrag (e.position);
+}
+
+void MixView::mouseUp (const juce::MouseEvent&)
+{
+    dragNode = -1;
+    repaint();
 }
 
 std::vector<MixView::Row> MixView::rows() const

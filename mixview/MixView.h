@@ -2,8 +2,11 @@
 
 #include "views/RowHelpers.h"
 #include "mixview/BandControls.h"
+#include "mixview/MixRow.h"
+#include "mixview/MixTrackList.h"
 #include "mixview/PlotGeometry.h"
 #include "mixview/PlotGestures.h"
+#include "mixview/SuggestionPanel.h"
 #include "mixview/Suggestions.h"
 #include "processor/PluginProcessor.h"
 #include "ui/PaintCache.h"
@@ -29,23 +32,13 @@ class MixView : public juce::Component,
 public:
     inline static const juce::Colour kGold { 0xffffc857 };
 
-    // One copy in the track list.
-    struct Row
-    {
-        int slot = -1;
-        int joinNumber = 0;
-        int rank = 4;
-        juce::String name;
-        bool playing = false;
-        bool isThis = false;
-    };
+    using Row = MixRow;
 
-    // The pressable boxes of one drawn row.
-    struct Hit
+    // The values one APPLY replaced on one copy, in the order it changed them.
+    struct UndoEntry
     {
-        int slot = -1;
-        juce::Rectangle<float> solo, off, badge, up, down;
-        int rank = 4;
+        ql::CopyRef copy;
+        std::vector<ql::Change> before;
     };
 
     using EqArray = std::array<float, ql::kEqSize>;
@@ -60,6 +53,7 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    void visibilityChanged() override;
     void timerCallback() override;
 
     // Every used slot, by shown rank, then join number.
@@ -119,16 +113,14 @@ public:
     juce::ToggleButton autoArrangeButton;
     juce::TextButton suggestButton, applyButton, undoButton;
     std::vector<ql::Move> moves;
-    std::vector<ql::Change> undo;
+    std::vector<UndoEntry> undo;
     juce::String status;
     bool syncing = false;
-    std::vector<Hit> hits;
-    std::vector<qlui::RowGeom> rowGeoms;
-    int dragRow = -1;
-    bool dragging = false;
-    float dragStartY = 0.0f, dragY = 0.0f;
+    MixTrackList trackListView { *this };
+    SuggestionPanel movesView { *this };
 
 private:
+
     ql::Slot& slotAt (int slot) const { return proc.getNetwork().slots[(size_t) slot]; }
     int joinNumberOf (int slot) const { return slotAt (slot).joinNumber.load(); }
     // The band clamped to 0..6 and selected, the controls synced, the view repainted.
@@ -141,12 +133,6 @@ private:
     // What the plot draws on: its well, the edited track's nodes at its ends.
     juce::Rectangle<int> plotArea() const;
 
-    // The track list (MixTrackList.cpp).
-    void paintTrackList (juce::Graphics&, const std::vector<Row>& rows);
-    void paintTrackRow (juce::Graphics&, const Row& row, juce::Rectangle<float> r);
-    void paintDropMarker (juce::Graphics&);
-    bool trackListMouseDown (juce::Point<float> p);
-
     // The plot and band tabs (MixPlot.cpp).
     void paintPlot (juce::Graphics&, const std::vector<Row>& rows);
     void paintGrid (juce::Graphics&, const PlotGeometry&);
@@ -155,9 +141,6 @@ private:
     void paintBandTabs (juce::Graphics&);
     void plotMouseDown (juce::Point<float> p);
     void plotMouseDrag (juce::Point<float> p);
-
-    // The suggestion panel.
-    void paintSuggestions (juce::Graphics&);
 
     // A track's EQ curve, drawn anew only when its EQ or the plot changes.
     const juce::Path& curveOf (int slot, const EqArray& eq);

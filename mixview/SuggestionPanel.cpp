@@ -1,129 +1,130 @@
-#include "mixview/MixView.h"
+#include "mixview/SuggestionPanel.h"
 
+#include "mixview/MixView.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
 namespace
 {
-constexpr float kItemHeight = 58.0f;
-constexpr float kNotSqueezed = 1.0f;
+constexpr auto kHelp = "Tick two or more tracks on the left, play the song for a few seconds, then press Suggest. "
+                       "Nothing changes until you press Apply.";
 } // namespace
 
-void MixView::paintSuggestions (juce::Graphics& g)
+SuggestionPanel::SuggestionPanel (MixView& view) : ScrollPanel (10.0f, 8.0f), owner (view)
 {
-    g.setColour (ui::colours::well);
-    g.fillRoundedRectangle (movesList.toFloat(), 8.0f);
-    g.setFont (ui::uiFont (11.0f, false));
+}
 
-    auto text = movesList.toFloat().reduced (10.0f, 8.0f);
+juce::Font SuggestionPanel::font()
+{
+    return ui::uiFont (11.0f, false);
+}
 
-    if (moves.empty())
+std::vector<SuggestionPanel::Text> SuggestionPanel::textsOnShow() const
+{
+    std::vector<Text> texts;
+
+    if (owner.moves.empty())
     {
-        g.setColour (ui::colours::dim);
-        g.drawFittedText (status.isNotEmpty() ? status
-                                              : "Tick two or more tracks on the left, play the song for a few seconds, "
-                                                "then press Suggest. Nothing changes until you press Apply.",
-                          text.toNearestInt(), juce::Justification::topLeft, 8, kNotSqueezed);
+        texts.push_back ({ owner.status.isNotEmpty() ? owner.status : juce::String (kHelp), ui::colours::dim, -1 });
+        return texts;
+    }
+
+    for (const auto& move : owner.moves)
+        texts.push_back ({ move.text, ui::colours::text.withAlpha ((juce::uint8) 0xe6), move.slot });
+
+    if (owner.status.isNotEmpty())
+        texts.push_back ({ owner.status, MixView::kGold, -1 });
+
+    return texts;
+}
+
+void SuggestionPanel::layOut (const std::vector<Text>& texts, float width)
+{
+    const auto same = width == laidOutWidth && texts.size() == laidOutTexts.size()
+                      && std::equal (texts.begin(), texts.end(), laidOutTexts.begin(), [] (const Text& a, const Text& b)
+                                     { return a.text == b.text && a.colour == b.colour && a.slot == b.slot; });
+    if (same)
         return;
-    }
 
-    for (const auto& move : moves)
+    laidOutTexts = texts;
+    laidOutWidth = width;
+    layouts.clear();
+    laidOut.clear();
+
+    for (const auto& t : texts)
     {
-        const auto item = text.removeFromTop (kItemHeight);
-        if (item.getBottom() > (float) movesList.getBottom())
-            break;
+        juce::AttributedString s;
+        s.setJustification (juce::Justification::topLeft);
+        s.setWordWrap (juce::AttributedString::byWord);
+        s.append (t.text, font(), t.colour);
 
-        g.setColour (qlui::trackColour (joinNumberOf (move.slot)));
-        g.fillEllipse (item.getX(), item.getY() + 4.0f, 8.0f, 8.0f);
-        g.setColour (ui::colours::text.withAlpha ((juce::uint8) 0xe6));
-        g.drawFittedText (move.text, item.withTrimmedLeft (14.0f).toNearestInt(), juce::Justification::topLeft, 4,
-                          kNotSqueezed);
-    }
-
-    if (status.isNotEmpty())
-    {
-        g.setColour (kGold);
-        g.drawFittedText (status, text.toNearestInt(), juce::Justification::bottomLeft, 2);
+        auto& layout = layouts.emplace_back();
+        layout.createLayout (s, juce::jmax (1.0f, width - (t.slot >= 0 ? kDotColumn : 0.0f)));
+        laidOut.push_back ({ t.slot, 0.0f, std::ceil (layout.getHeight()), layout.getNumLines(), t.text });
     }
 }
 
-void MixView::suggestClicked()
+const std::vector<SuggestionPanel::Block>& SuggestionPanel::blocks()
 {
-    std::vector<ql::SuggestTrack> tracks;
-    for (const auto& row : rows())
+    const auto texts = textsOnShow();
+    const auto viewHeight = viewAreaFor (false).getHeight();
+
+    // Blocks one under the other; a status under moves sits at the bottom while there is room.
+    const auto stack = [&]
     {
-        if (! ticked[row.slot])
+        float y = 0.0f;
+        for (auto& block : laidOut)
+        {
+            if (block.slot < 0 && ! owner.moves.empty())
+                y = juce::jmax (y, viewHeight - block.height);
+            block.top = y;
+            y += block.height + kGap;
+        }
+        return laidOut.empty() ? 0.0f : y - kGap;
+    };
+
+    // Laid out beside the bar while it shows; the other width only when that changes whether it must.
+    const auto withBar = overflows();
+    layOut (texts, viewAreaFor (withBar).getWidth());
+    auto height = stack();
+    if ((height > viewHeight) != withBar)
+    {
+        layOut (texts, viewAreaFor (! withBar).getWidth());
+        height = stack();
+    }
+
+    setContentHeight (height);
+    return laidOut;
+}
+
+juce::Rectangle<float> SuggestionPanel::areaOf (const Block& block) const
+{
+    const auto view = viewArea();
+    const auto indent = block.slot >= 0 ? kDotColumn : 0.0f;
+    return { view.getX() + indent, toLocalY (block.top), juce::jmax (0.0f, view.getWidth() - indent), block.height };
+}
+
+void SuggestionPanel::paint (juce::Graphics& g)
+{
+    const auto& list = blocks();
+    paintWell (g);
+
+    const auto view = viewArea();
+    g.reduceClipRegion (view.getSmallestIntegerContainer());
+
+    const auto& network = owner.proc.getNetwork();
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const auto area = areaOf (list[i]);
+        if (area.getBottom() <= view.getY() || area.getY() >= view.getBottom())
             continue;
 
-        auto& track = tracks.emplace_back();
-        track.slot = row.slot;
-        track.name = row.name;
-        track.rank = row.rank;
-        const auto& slow = slotAt (row.slot).slowBandsDb;
-        for (size_t k = 0; k < track.bands.size(); ++k)
-            track.bands[k] = slow[k].load();
-        track.eq = proc.eqOf (row.slot);
-    }
-
-    status = {};
-
-    if (tracks.size() < 2)
-    {
-        moves.clear();
-        status = "Tick at least two tracks on the left first.";
-    }
-    else
-    {
-        moves = ql::suggestMoves (std::move (tracks));
-        if (moves.empty())
-            status = "No clear clashes found yet. Play the song for a few seconds with these tracks playing, then press Suggest again.";
-    }
-
-    repaint();
-}
-
-void MixView::applyClicked()
-{
-    if (moves.empty())
-        return;
-
-    undo.clear();
-
-    for (const auto& move : moves)
-    {
-        const auto before = proc.eqOf (move.slot);
-        for (const auto& change : move.changes)
+        if (list[i].slot >= 0)
         {
-            if (change.param < 0 || change.param >= ql::kEqSize)
-                continue;
-
-            undo.push_back ({ change.slot, change.param, before[(size_t) change.param] });
-            proc.requestEq (change.slot, change.param, clampParam (change.param, change.value));
+            g.setColour (qlui::trackColour (network.slots[(size_t) list[i].slot].joinNumber.load()));
+            g.fillEllipse (view.getX(), area.getY() + 4.0f, 8.0f, 8.0f);
         }
+
+        layouts[i].draw (g, area);
     }
-
-    status = "Applied to " + juce::String ((int) moves.size()) + (moves.size() == 1 ? " track" : " tracks")
-             + ". Undo puts them back.";
-    moves.clear();
-    repaint();
-}
-
-void MixView::undoClicked()
-{
-    if (undo.empty())
-    {
-        status = "Nothing to undo.";
-    }
-    else
-    {
-        // Backwards, so a value changed twice ends at the one it had first.
-        for (auto it = undo.rbegin(); it != undo.rend(); ++it)
-            proc.requestEq (it->slot, it->param, it->value);
-
-        undo.clear();
-        moves.clear();
-        status = "EQs put back the way they were.";
-    }
-
-    repaint();
 }

@@ -203,7 +203,7 @@ int nearestFreeBell (const std::array<float, kEqSize>& eq, const std::array<bool
 class MoveBuilder
 {
 public:
-    explicit MoveBuilder (int slotToChange) : slot (slotToChange) {}
+    MoveBuilder (int slotToChange, int64_t copyId) : slot (slotToChange), uid (copyId) {}
 
     void add (int param, double value) { changes.push_back ({ slot, param, (float) value }); }
     void describe (juce::String part) { parts.add (std::move (part)); }
@@ -213,11 +213,12 @@ public:
     Move build (const juce::String& name)
     {
         changes.insert (changes.begin(), { slot, kEqOn, 1.0f });
-        return { slot, name + ": " + parts.joinIntoString ("; "), std::move (changes) };
+        return { slot, name + ": " + parts.joinIntoString ("; "), std::move (changes), uid };
     }
 
 private:
     int slot;
+    int64_t uid;
     std::vector<Change> changes;
     juce::StringArray parts;
 };
@@ -300,7 +301,7 @@ std::vector<Move> suggestMoves (std::vector<SuggestTrack> tracks)
     for (size_t i = 0; i < tracks.size(); ++i)
     {
         const auto& eq = tracks[i].eq;
-        MoveBuilder move (tracks[i].slot);
+        MoveBuilder move (tracks[i].slot, tracks[i].uid);
 
         double lowCut = eq[kLowCutOn] > 0.5f ? eq[kLowCutFreq] : 0.0;
         if (lowEnd.isNotEmpty() && ! infos[i].lowHeavy && eq[kLowCutOn] < 0.5f)

@@ -17,6 +17,7 @@ struct SuggestTrack
     int rank = 4;
     std::array<float, kNumBands> bands {};
     std::array<float, kEqSize> eq = kEqDefaults;
+    int64_t uid = 0;    // the copy the slot held when the track was read
 };
 
 // One EQ parameter change: the parameter's index in kEqIds and its plain
@@ -34,6 +35,9 @@ struct Move
     int slot = -1;
     juce::String text;
     std::vector<Change> changes;
+    int64_t uid = 0;    // the track's copy: a move lands only while the slot still holds it
+
+    CopyRef copy() const noexcept { return { slot, uid }; }
 };
 
 // EQ moves that let the tracks sit together, at most one per track, in input order.

@@ -7,6 +7,7 @@
 #include "tests/support/SetParameter.h"
 #include "tests/ui/UiTestSupport.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -41,7 +42,14 @@ protected:
     {
         view = std::make_unique<MixView> (owner);
         view->setSize (1200, 568);
+        view->setVisible (true);    // as the editor shows the page
         return *view;
+    }
+
+    // Closes a copy: its slot is free for the next copy that opens.
+    void closeCopy (const PriorityProcessor* p)
+    {
+        copies.erase (std::remove_if (copies.begin(), copies.end(), [p] (const auto& c) { return c.get() == p; }), copies.end());
     }
 
     ql::Slot& slotOf (PriorityProcessor& p) { return p.getNetwork().slots[(size_t) p.getSlotIndex()]; }
@@ -58,18 +66,49 @@ protected:
 
     juce::Image paint() { return uitest::paintComponent (*view); }
 
-    // The middle of the i-th row of the track list, right of the tick column.
-    juce::Point<float> rowPoint (int i, float x = 120.0f) const
-    {
-        return { (float) view->trackList.getX() + x, (float) view->trackList.getY() + 8.0f + 30.0f * (float) i + 15.0f };
-    }
+    MixTrackList& list() const { return view->trackListView; }
+
+    // A point of the track list in the view's coordinates.
+    juce::Point<float> inList (juce::Point<float> local) const { return local + view->trackList.getPosition().toFloat(); }
+
+    // The middle of the i-th row of the track list scrolled to its top, right of the tick column.
+    juce::Point<float> rowPoint (int i, float x = 120.0f) const { return inList ({ x, 8.0f + 30.0f * (float) i + 15.0f }); }
 
     juce::Point<float> tickPoint (int i) const { return rowPoint (i, 20.0f); }
 
-    void press (juce::Point<float> p) { view->mouseDown (uitest::mouseAt (*view, p)); }
-    void dragTo (juce::Point<float> p) { view->mouseDrag (uitest::mouseAt (*view, p)); }
-    void release (juce::Point<float> p) { view->mouseUp (uitest::mouseAt (*view, p)); }
+    // The mouse as the desktop drives it: a press goes to the component under
+    // the pointer, and its drags and release to the same component.
+    void press (juce::Point<float> p)
+    {
+        pressed = componentAt (*view, p.toInt());
+        pressed->mouseDown (eventAt (*pressed, p));
+    }
+
+    void dragTo (juce::Point<float> p) { pressed->mouseDrag (eventAt (*pressed, p)); }
+    void release (juce::Point<float> p) { pressed->mouseUp (eventAt (*pressed, p)); }
     void doubleClick (juce::Point<float> p) { view->mouseDoubleClick (uitest::mouseAt (*view, p, 2)); }
+
+    void wheel (juce::Point<float> p, float deltaY)
+    {
+        auto* c = componentAt (*view, p.toInt());
+        juce::MouseWheelDetails details {};
+        details.deltaY = deltaY;
+        c->mouseWheelMove (eventAt (*c, p), details);
+    }
+
+    // The visible child under a point, at any depth (the page itself may be hidden).
+    static juce::Component* componentAt (juce::Component& c, juce::Point<int> p)
+    {
+        for (int i = c.getNumChildComponents(); --i >= 0;)
+            if (auto* child = c.getChildComponent (i); child->isVisible() && child->getBounds().contains (p))
+                return componentAt (*child, p - child->getPosition());
+        return &c;
+    }
+
+    juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> viewPoint, int clicks = 1) const
+    {
+        return uitest::mouseAt (c, c.getLocalPoint (view.get(), viewPoint), clicks);
+    }
 
     void click (juce::Point<float> p)
     {
@@ -89,6 +128,7 @@ protected:
     ql::ScopedHeldClock clock;
     std::vector<std::unique_ptr<PriorityProcessor>> copies;
     std::unique_ptr<MixView> view;
+    juce::Component* pressed = nullptr;
 };
 
 // A mix view in copy A's window with copy B's row picked for editing.

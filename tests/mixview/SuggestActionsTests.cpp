@@ -109,7 +109,8 @@ TEST_F (SuggestActionsTest, ApplyReachesTheCopyAndChangesItsSoundUndoPutsEveryVa
     view->applyClicked();
     EXPECT_EQ (view->status, "Applied to 1 track. Undo puts them back.");
     EXPECT_TRUE (view->moves.empty());
-    EXPECT_EQ (view->undo.size(), 4u) << "eq_on and bell 2's frequency, gain and Q";
+    ASSERT_EQ (view->undo.size(), 1u);
+    EXPECT_EQ (view->undo[0].before.size(), 4u) << "eq_on and bell 2's frequency, gain and Q";
 
     syncAll();
     EXPECT_EQ (paramOf (pad, 0), 1.0f);
@@ -118,9 +119,8 @@ TEST_F (SuggestActionsTest, ApplyReachesTheCopyAndChangesItsSoundUndoPutsEveryVa
     EXPECT_NEAR (paramOf (pad, 11), 1.4f, 1.0e-4f);
     EXPECT_NEAR (level() - dry, -4.5, 0.1);
 
-    const auto undone = view->undo;
     view->applyClicked();
-    EXPECT_EQ (view->undo.size(), undone.size()) << "a second APPLY does nothing";
+    EXPECT_EQ (view->undo[0].before.size(), 4u) << "a second APPLY does nothing";
     EXPECT_EQ (view->status, "Applied to 1 track. Undo puts them back.");
 
     view->undoClicked();
@@ -155,21 +155,26 @@ TEST_F (SuggestActionsTest, ApplyClampsUndoSendsBackAsReadInReverse)
     openView (lead);
     const auto s = pad.getSlotIndex();
 
+    const auto uid = slotOf (pad).uid.load();
+
     // Two changes of one parameter: undo must end at the first value.
-    view->moves = { ql::Move { s, "by hand", { { s, 0, 1.0f }, { s, 10, -30.0f }, { s, 10, 4.04f } } } };
+    view->moves = { ql::Move { s, "by hand", { { s, 0, 1.0f }, { s, 10, -30.0f }, { s, 10, 4.04f } }, uid } };
     view->applyClicked();
-    ASSERT_EQ (view->undo.size(), 3u);
-    EXPECT_EQ (view->undo[1].value, 0.0f);
-    EXPECT_EQ (view->undo[2].value, 0.0f) << "values read once, before the move";
+    ASSERT_EQ (view->undo.size(), 1u);
+    const auto& before = view->undo[0].before;
+    ASSERT_EQ (before.size(), 3u);
+    EXPECT_EQ (before[1].value, 0.0f);
+    EXPECT_EQ (before[2].value, 0.0f) << "values read once, before the move";
     EXPECT_NEAR (slotOf (pad).requestedEq[10].load(), 4.0f, 1.0e-4f) << "snapped to the 0.1 dB step";
 
-    view->moves = { ql::Move { s, "by hand", { { s, 10, -30.0f } } } };
+    view->moves = { ql::Move { s, "by hand", { { s, 10, -30.0f } }, uid } };
     view->applyClicked();
     EXPECT_EQ (slotOf (pad).requestedEq[10].load(), -18.0f) << "clamped to the range";
-    EXPECT_EQ (view->undo.size(), 1u);
-    EXPECT_NEAR (view->undo[0].value, 4.0f, 1.0e-4f);
+    ASSERT_EQ (view->undo.size(), 1u);
+    EXPECT_EQ (view->undo[0].before.size(), 1u);
+    EXPECT_NEAR (view->undo[0].before[0].value, 4.0f, 1.0e-4f);
 
-    view->undo = { { s, 9, 1234.56f }, { s, 9, 987.0f } };
+    view->undo = { { { s, uid }, { { s, 9, 1234.56f }, { s, 9, 987.0f } } } };
     view->undoClicked();
     EXPECT_EQ (slotOf (pad).requestedEq[9].load(), 1234.56f) << "the first entry is sent last, unclamped";
 }
@@ -217,4 +222,150 @@ TEST_F (SuggestActionsTest, StatusShowsUnderTheMovesOrInsteadOfTheHelp)
         for (int x = statusStrip.getX(); x < statusStrip.getRight(); ++x)
             gold += image.getPixelAt (x, y) == MixView::kGold ? 1 : 0;
     EXPECT_GT (gold, 0);
+}
+
+namespace
+{
+// Lead (rank 1) with Pad and Strings giving way to it: SUGGEST proposes a
+// move for each of the two; Pad may close (and a newcomer take its slot)
+// before APPLY or before UNDO.
+class ClosingBetweenSuggestAndUndo : public SuggestActionsTest
+{
+protected:
+    void suggest()
+    {
+        lead = &addPeakedCopy ("Lead", 1);
+        pad = &addPeakedCopy ("Pad", 3);
+        strings = &addPeakedCopy ("Strings", 3);
+        openView (*lead);
+        tickAll();
+        view->suggestClicked();
+        ASSERT_EQ (view->moves.size(), 2u);
+        padSlot = pad->getSlotIndex();
+        stringsBefore = strings->currentParams().eq;
+    }
+
+    // Closes Pad; with a newcomer, another copy opens in its slot.
+    void closePad (bool newcomer)
+    {
+        closeCopy (pad);
+        pad = nullptr;
+
+        if (newcomer)
+        {
+            auto& n = addCopy ("Newcomer", 3);
+            ASSERT_EQ (n.getSlotIndex(), padSlot);
+        }
+    }
+
+    // Nothing was sent to whatever holds Pad's slot now.
+    bool padSlotUntouched() const
+    {
+        const auto& slot = copies[0]->getNetwork().slots[(size_t) padSlot];
+        for (const auto& flag : slot.eqRequestFlags)
+            if (flag.load() != 0)
+                return false;
+        return true;
+    }
+
+    // What has been asked of Pad's slot so far.
+    std::vector<float> padSlotRequests() const
+    {
+        const auto& slot = copies[0]->getNetwork().slots[(size_t) padSlot];
+        std::vector<float> r;
+        for (int k = 0; k < ql::kEqSize; ++k)
+            r.push_back (slot.eqRequestFlags[(size_t) k].load() != 0 ? slot.requestedEq[(size_t) k].load() : -999.0f);
+        return r;
+    }
+
+    bool stringsChanged() { return lead->eqOf (strings->getSlotIndex()) != stringsBefore; }
+
+    PriorityProcessor* lead = nullptr;
+    PriorityProcessor* pad = nullptr;
+    PriorityProcessor* strings = nullptr;
+    int padSlot = -1;
+    std::array<float, ql::kEqSize> stringsBefore {};
+};
+} // namespace
+
+TEST_F (ClosingBetweenSuggestAndUndo, ApplyAndUndoCountOnlyTheCopiesStillOpen)
+{
+    struct Case
+    {
+        bool closeBeforeApply;
+        bool newcomer;
+        const char* applied;
+        const char* undone;
+    };
+
+    for (auto c : { Case { true, true, "Applied to 1 track. Undo puts them back. 1 track was closed and left out.",
+                           "EQs put back the way they were." },
+                    Case { true, false, "Applied to 1 track. Undo puts them back. 1 track was closed and left out.",
+                           "EQs put back the way they were." },
+                    Case { false, true, "Applied to 2 tracks. Undo puts them back.",
+                           "EQs put back the way they were on 1 track. 1 track was closed and could not be put back." },
+                    Case { false, false, "Applied to 2 tracks. Undo puts them back.",
+                           "EQs put back the way they were on 1 track. 1 track was closed and could not be put back." } })
+    {
+        view.reset();
+        copies.clear();
+        suggest();
+        const auto where = juce::String (c.closeBeforeApply ? "closed before APPLY" : "closed before UNDO")
+                           + (c.newcomer ? ", newcomer in its slot" : "");
+
+        if (c.closeBeforeApply)
+            closePad (c.newcomer);
+        view->applyClicked();
+        EXPECT_EQ (view->status, c.applied) << where;
+        EXPECT_TRUE (stringsChanged()) << where;
+
+        if (! c.closeBeforeApply)
+            closePad (c.newcomer);
+        syncAll();
+        if (c.newcomer)
+        {
+            ASSERT_TRUE (padSlotUntouched()) << where;
+        }
+
+        const auto asked = padSlotRequests();
+        view->undoClicked();
+        EXPECT_EQ (view->status, c.undone) << where;
+        EXPECT_EQ (padSlotRequests(), asked) << where << ": UNDO wrote into Pad's old slot";
+        EXPECT_FALSE (stringsChanged()) << where;
+        if (c.newcomer)
+        {
+            syncAll();
+            EXPECT_EQ (copies.back()->currentParams().eq, ql::kEqDefaults) << where;
+        }
+    }
+}
+
+TEST_F (ClosingBetweenSuggestAndUndo, NothingLeftToChangeSaysSoAndKeepsTheLastUndo)
+{
+    suggest();
+    const auto padUid = slotOf (*pad).uid.load();
+    view->moves = { view->moves[1] };    // Strings only
+    view->applyClicked();
+    ASSERT_EQ (view->undo.size(), 1u);
+
+    // A suggestion for Pad alone, and Pad closes before APPLY.
+    view->moves = { ql::Move { padSlot, "Pad: by hand", { { padSlot, 0, 1.0f }, { padSlot, 10, -3.0f } }, padUid } };
+    closePad (true);
+    view->applyClicked();
+    EXPECT_EQ (view->status, "Nothing applied: the track was closed.");
+    EXPECT_TRUE (view->moves.empty());
+    EXPECT_TRUE (padSlotUntouched());
+    ASSERT_EQ (view->undo.size(), 1u) << "the last APPLY can still be undone";
+
+    view->undoClicked();
+    EXPECT_EQ (view->status, "EQs put back the way they were.");
+    EXPECT_FALSE (stringsChanged());
+
+    // Everything UNDO would put back closed.
+    view->moves = { ql::Move { strings->getSlotIndex(), "Strings: by hand", { { strings->getSlotIndex(), 10, -3.0f } },
+                               slotOf (*strings).uid.load() } };
+    view->applyClicked();
+    closeCopy (strings);
+    view->undoClicked();
+    EXPECT_EQ (view->status, "Nothing put back: the track was closed.");
 }

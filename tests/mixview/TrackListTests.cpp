@@ -6,10 +6,10 @@ using mixtest::MixViewTest;
 
 namespace
 {
-const MixView::Hit& hitOf (const MixView& v, int slot)
+const MixTrackList::Hit& hitOf (const MixView& v, int slot)
 {
-    for (const auto& h : v.hits)
-        if (h.slot == slot)
+    for (const auto& h : v.trackListView.hits)
+        if (h.copy.slot == slot)
             return h;
     throw std::runtime_error ("no row for the slot");
 }
@@ -48,7 +48,7 @@ TEST_F (MixViewTest, RowsFollowRankThenJoinOrderAndPendingRequestsShowAtOnce)
     for (int expectedRank : { 3, 2 })
     {
         (void) paint();
-        click (hitOf (*view, c.getSlotIndex()).up.getCentre());
+        click (inList (hitOf (*view, c.getSlotIndex()).up.getCentre()));
         EXPECT_EQ (slotOf (c).requestedRank.load(), expectedRank);
         EXPECT_EQ (qlui::shownRank (a, c.getSlotIndex()), expectedRank);
     }
@@ -65,12 +65,12 @@ TEST_F (MixViewTest, ArrowsAtTheEndsOfTheRangeOnlyRepaint)
     openView (a);
     (void) paint();
 
-    click (hitOf (*view, a.getSlotIndex()).up.getCentre());
-    click (hitOf (*view, b.getSlotIndex()).down.getCentre());
+    click (inList (hitOf (*view, a.getSlotIndex()).up.getCentre()));
+    click (inList (hitOf (*view, b.getSlotIndex()).down.getCentre()));
     EXPECT_EQ (a.currentParams().rank, 1);
     EXPECT_EQ (slotOf (b).requestedRank.load(), 0);
 
-    click (hitOf (*view, a.getSlotIndex()).down.getCentre());
+    click (inList (hitOf (*view, a.getSlotIndex()).down.getCentre()));
     EXPECT_EQ (a.currentParams().rank, 2) << "this copy's own rank changes at once";
 }
 
@@ -126,16 +126,16 @@ TEST_F (MixViewTest, SoloAndOffPillsWriteTheRegistry)
     auto& network = a.getNetwork();
     (void) paint();
 
-    click (hitOf (*view, b.getSlotIndex()).solo.getCentre());
+    click (inList (hitOf (*view, b.getSlotIndex()).solo.getCentre()));
     EXPECT_EQ (network.soloSlot.load(), b.getSlotIndex());
-    click (hitOf (*view, a.getSlotIndex()).solo.getCentre());
+    click (inList (hitOf (*view, a.getSlotIndex()).solo.getCentre()));
     EXPECT_EQ (network.soloSlot.load(), a.getSlotIndex()) << "the solo moves";
-    click (hitOf (*view, a.getSlotIndex()).solo.getCentre());
+    click (inList (hitOf (*view, a.getSlotIndex()).solo.getCentre()));
     EXPECT_EQ (network.soloSlot.load(), -1) << "and clears";
 
-    click (hitOf (*view, b.getSlotIndex()).off.getCentre());
+    click (inList (hitOf (*view, b.getSlotIndex()).off.getCentre()));
     EXPECT_EQ (slotOf (b).off.load(), 1);
-    click (hitOf (*view, b.getSlotIndex()).off.getCentre());
+    click (inList (hitOf (*view, b.getSlotIndex()).off.getCentre()));
     EXPECT_EQ (slotOf (b).off.load(), 0);
 }
 
@@ -151,19 +151,19 @@ TEST_F (MixViewTest, DraggingARowRequestsTheRankWhereItDrops)
     // Four pixels are not a drag.
     press (start);
     dragTo (start.translated (0.0f, -4.0f));
-    EXPECT_FALSE (v.dragging);
+    EXPECT_FALSE (list().dragging);
     release (start.translated (0.0f, -4.0f));
     EXPECT_EQ (slotOf (b).requestedRank.load(), 0);
 
     // Dropped where the rule gives its own rank (C's, below it): no request.
     press (start);
     dragTo (start.translated (0.0f, 8.0f));
-    EXPECT_TRUE (v.dragging);
+    EXPECT_TRUE (list().dragging);
     (void) paint();
     release (start.translated (0.0f, 8.0f));
     EXPECT_EQ (slotOf (b).requestedRank.load(), 0);
-    EXPECT_FALSE (v.dragging);
-    EXPECT_EQ (v.dragRow, -1);
+    EXPECT_FALSE (list().dragging);
+    EXPECT_EQ (list().dragRow.slot, -1);
 
     // Dropped above the top row (rank 2): one above it.
     press (start);
@@ -176,21 +176,6 @@ TEST_F (MixViewTest, DraggingARowRequestsTheRankWhereItDrops)
     // The drop marker's line is drawn in the target rank's colour.
     const auto markerY = juce::roundToInt (juce::jmax (top.y, (float) v.trackList.getY() + 8.0f - 6.0f));
     EXPECT_TRUE (uitest::colourNear (image.getPixelAt (v.trackList.getX() + 30, markerY), qlui::rankColour (1), 8));
-}
-
-TEST_F (MixViewTest, RowsThatDoNotFitStillGetHitBoxesAtTheBottom)
-{
-    auto& a = addCopy ("A");
-    for (int i = 1; i < 16; ++i)
-        addCopy ("Copy " + juce::String (i));
-    auto& v = openView (a);
-    (void) paint();
-
-    ASSERT_EQ (v.hits.size(), 16u);
-    const auto bottom = (float) v.trackList.getBottom() - 8.0f;
-    EXPECT_FLOAT_EQ (v.rowGeoms[13].bounds.getHeight(), 418.0f - 13.0f * 30.0f);
-    EXPECT_FLOAT_EQ (v.rowGeoms[15].bounds.getHeight(), 0.0f);
-    EXPECT_FLOAT_EQ (v.rowGeoms[15].bounds.getY(), bottom);
 }
 
 TEST_F (MixViewTest, RowPixelsShowTickEditAndPlaying)
@@ -229,4 +214,49 @@ TEST_F (MixViewTest, ARankMenuResultAfterTheViewIsGoneDoesNothing)
     view.reset();
     qlui::rankMenuResult (a, ql::copyAt (a.getNetwork(), b.getSlotIndex()), target, 2);
     EXPECT_EQ (slotOf (b).requestedRank.load(), 6);
+}
+
+TEST_F (MixViewTest, ARowReleasedInsideItsOwnRectangleKeepsItsRank)
+{
+    const auto ranksInTurn = [] (int n)
+    {
+        std::vector<int> ranks;
+        for (int i = 0; i < n; ++i)
+            ranks.push_back (1 + i % 8);
+        return ranks;
+    };
+
+    struct Case { std::vector<int> ranks; int dragged; float dy; float scroll; };
+    const std::vector<Case> cases {
+        { { 1, 2, 3, 4, 5, 6, 7, 8 }, 2, 7.0f, 0.0f },
+        { { 1, 2, 3, 4, 5, 6, 7, 8 }, 2, -7.0f, 0.0f },
+        { { 2, 6 }, 1, -6.0f, 0.0f },
+        { { 2, 6 }, 0, 6.0f, 0.0f },
+        { ranksInTurn (64), 59, 9.0f, 730.0f },    // the last rank-4 row, over the first rank-5 one
+    };
+
+    for (const auto& c : cases)
+    {
+        view.reset();
+        copies.clear();
+        for (size_t i = 0; i < c.ranks.size(); ++i)
+            addCopy ("Copy " + juce::String ((int) i + 1), c.ranks[i]);
+        openView (*copies[0]);
+        list().scrollTo (c.scroll);
+        (void) paint();
+
+        const auto slot = copies[(size_t) c.dragged]->getSlotIndex();
+        const auto& row = *std::find_if (list().rowGeoms.begin(), list().rowGeoms.end(),
+                                         [slot] (const qlui::RowGeom& g) { return g.slot == slot; });
+        const auto from = inList (row.bounds.getCentre());
+        press (from);
+        dragTo (from.translated (0.0f, c.dy));
+        ASSERT_TRUE (list().dragging);
+        (void) paint();
+        release (from.translated (0.0f, c.dy));
+
+        EXPECT_EQ (qlui::shownRank (*copies[0], slot), c.ranks[(size_t) c.dragged])
+            << c.ranks.size() << " copies, row " << c.dragged << " moved " << c.dy << " px";
+        EXPECT_EQ (slotOf (*copies[(size_t) c.dragged]).requestedRank.load(), 0);
+    }
 }
