@@ -11,7 +11,7 @@
 //   xvfb-run -a -s "-screen 0 2600x1400x24" build/bench/ui_thread_bench [--seconds S] [--windows N]... [--page P]...
 // where P is main, mix or mix16 (the mix view with all 16 tracks ticked).
 
-#include "bench/WindowManagerAtoms.h"
+#include "tests/support/WindowManagerAtoms.h"
 #include "editor/PluginEditor.h"
 #include "tests/engine/EngineHarness.h"
 

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 #include "tests/editor/CopiesFixture.h"
+#include "tests/support/WindowManagerAtoms.h"
 
 // Menus and windows for real: these run on an X display (scripts/run-tests.sh
 // starts Xvfb with a window manager for them) and click with xdotool as a
@@ -21,6 +22,9 @@ protected:
             GTEST_SKIP() << "no X display (DISPLAY is unset): real menus are checked where scripts/run-tests.sh runs them under Xvfb";
         if (! juce::File ("/usr/bin/xdotool").existsAsFile())
             GTEST_SKIP() << "xdotool is not installed (scripts/setup.sh test installs it)";
+        // The window manager may still be starting: without its atoms the
+        // first window would die with BadAtom.
+        ASSERT_TRUE (holdWindowManagerAtoms()) << "the X display cannot be opened";
     }
 
     void TearDown() override

@@ -1,4 +1,4 @@
-#include "bench/WindowManagerAtoms.h"
+#include "tests/support/WindowManagerAtoms.h"
 
 #include <X11/Xlib.h>
 
