@@ -149,6 +149,7 @@ void MixView::visibilityChanged()
 void MixView::timerCallback()
 {
     endGesturesOfClosedCopies();
+    ticked.followPublishedIds();
     if (editSlot < 0 || ! ql::stillHolds (proc.getNetwork(), editCopy))
         editTrack (proc.getSlotIndex());
 

@@ -7,6 +7,7 @@
 #include "mixview/PlotGeometry.h"
 #include "mixview/PlotGestures.h"
 #include "mixview/SuggestionPanel.h"
+#include "mixview/TrackTicks.h"
 #include "mixview/Suggestions.h"
 #include "processor/PluginProcessor.h"
 #include "ui/PaintCache.h"
@@ -104,7 +105,7 @@ public:
     NodeDrag nodeDrag;
     WheelTurns wheelTurns;
     ql::CopyRef knobCopy;    // the copy a knob drag began on
-    juce::HashMap<int, bool> ticked { 101 };
+    TrackTicks ticked { proc.getNetwork() };
     float display[ql::kNumSlots][ql::kNumBands] {};
     juce::Rectangle<int> leftPanel, graphPanel, rightPanel, bandTabs, trackList, movesList;
     qlui::FreeKnob freqKnob, gainKnob, qKnob;
