@@ -164,10 +164,9 @@ void MixView::timerCallback()
     if (compareAllButton.getButtonText() != caption)
         compareAllButton.setButtonText (caption);
 
-    // The spectra and the list move with the audio; the rest changes only
-    // through the view's own actions, which repaint it.
+    // The spectra move with the audio, and the list repaints the rows that
+    // changed; the rest changes only through the view's own actions, which repaint it.
     repaint (plotArea());
-    repaint (trackList);
 }
 
 juce::Rectangle<int> MixView::plotArea() const

@@ -61,27 +61,46 @@ int shownRank (const PriorityProcessor& proc, int slot)
     return requested >= 1 ? requested : s.rank.load();
 }
 
-void drawArrows (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle<float>& upOut,
-                 juce::Rectangle<float>& downOut, bool upEnabled, bool downEnabled)
+void arrowBoxes (juce::Rectangle<float> area, juce::Rectangle<float>& upOut, juce::Rectangle<float>& downOut)
 {
     auto rest = area;
     upOut = rest.removeFromTop (area.getHeight() * 0.5f).reduced (0.0f, 0.5f);
     downOut = rest.reduced (0.0f, 0.5f);
-
-    drawTriangle (g, upOut.getCentre(), -2.8f, upEnabled);
-    drawTriangle (g, downOut.getCentre(), 2.8f, downEnabled);
 }
 
-void drawSoloOff (juce::Graphics& g, juce::Rectangle<float> area, bool soloOn, bool offOn,
-                  juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut)
+void paintArrows (juce::Graphics& g, juce::Rectangle<float> up, juce::Rectangle<float> down, bool upEnabled,
+                  bool downEnabled)
+{
+    drawTriangle (g, up.getCentre(), -2.8f, upEnabled);
+    drawTriangle (g, down.getCentre(), 2.8f, downEnabled);
+}
+
+void drawArrows (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle<float>& upOut,
+                 juce::Rectangle<float>& downOut, bool upEnabled, bool downEnabled)
+{
+    arrowBoxes (area, upOut, downOut);
+    paintArrows (g, upOut, downOut, upEnabled, downEnabled);
+}
+
+void soloOffBoxes (juce::Rectangle<float> area, juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut)
 {
     auto rest = area;
     offOut = rest.removeFromRight (34.0f).withSizeKeepingCentre (34.0f, 18.0f);
     rest.removeFromRight (4.0f);
     soloOut = rest.removeFromRight (20.0f).withSizeKeepingCentre (20.0f, 18.0f);
+}
 
-    pill (g, soloOut, "S", soloOn, ui::colours::soloAccent);
-    pill (g, offOut, "OFF", offOn, kOffPill);
+void paintSoloOff (juce::Graphics& g, juce::Rectangle<float> solo, juce::Rectangle<float> off, bool soloOn, bool offOn)
+{
+    pill (g, solo, "S", soloOn, ui::colours::soloAccent);
+    pill (g, off, "OFF", offOn, kOffPill);
+}
+
+void drawSoloOff (juce::Graphics& g, juce::Rectangle<float> area, bool soloOn, bool offOn,
+                  juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut)
+{
+    soloOffBoxes (area, soloOut, offOut);
+    paintSoloOff (g, soloOut, offOut, soloOn, offOn);
 }
 
 bool toggleSolo (ql::Network& network, const ql::CopyRef& copy)

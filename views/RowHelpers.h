@@ -38,10 +38,17 @@ struct RowGeom
 // The two rank arrows in area; their boxes go to upOut and downOut.
 void drawArrows (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle<float>& upOut,
                  juce::Rectangle<float>& downOut, bool upEnabled, bool downEnabled);
+// The same in two steps: where the arrows' boxes lie, and the arrows in them.
+void arrowBoxes (juce::Rectangle<float> area, juce::Rectangle<float>& upOut, juce::Rectangle<float>& downOut);
+void paintArrows (juce::Graphics& g, juce::Rectangle<float> up, juce::Rectangle<float> down, bool upEnabled,
+                  bool downEnabled);
 
 // The "S" and "OFF" pills at the right of area; their boxes go to soloOut and offOut.
 void drawSoloOff (juce::Graphics& g, juce::Rectangle<float> area, bool soloOn, bool offOn,
                   juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut);
+// The same in two steps: where the pills lie, and the pills in their boxes.
+void soloOffBoxes (juce::Rectangle<float> area, juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut);
+void paintSoloOff (juce::Graphics& g, juce::Rectangle<float> solo, juce::Rectangle<float> off, bool soloOn, bool offOn);
 
 // The "S" and "OFF" pills' actions: the flag is loaded, then its new value
 // exchanged in (all views run on the message thread; audio threads only read).
