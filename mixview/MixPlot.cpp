@@ -119,33 +119,74 @@ const juce::Path& MixView::curveOf (int slot, const EqArray& eq)
         curve.rate = rate;
         curve.panel = graphPanel;
         curve.drawn = true;
+        curve.outlined = false;
     }
     return curve.path;
 }
 
+const juce::Path& MixView::outlineOf (int slot, const EqArray& eq, float width, float scale)
+{
+    const auto& path = curveOf (slot, eq);
+    auto& curve = curves[(size_t) slot];
+    if (! curve.outlined || curve.outlineWidth != width || curve.outlineScale != scale)
+    {
+        // As Graphics::strokePath makes it, so the picture is the same.
+        curve.outline.clear();
+        stroke (width).createStrokedPath (curve.outline, path, {}, scale);
+        curve.outlineWidth = width;
+        curve.outlineScale = scale;
+        curve.outlined = true;
+    }
+    return curve.outline;
+}
+
+void MixView::paintPlotInside (juce::Graphics& g)
+{
+    paintPlotLayers (g, rows(), {});
+}
+
 void MixView::paintPlot (juce::Graphics& g, const std::vector<Row>& list)
 {
+    paintPlotLayers (g, list, plotWell.getBounds().toFloat());
+    paintBandTabs (g);
+
+    // A paint that reaches only part of the rim leaves the next tick to repaint it.
+    if (g.getClipBounds().contains (plotArea()))
+        rimDrawn = rimNow();
+}
+
+void MixView::paintPlotLayers (juce::Graphics& g, const std::vector<Row>& list, juce::Rectangle<float> hidden)
+{
     const auto geo = plotGeometry();
+    const auto shows = [&hidden] (juce::Rectangle<float> r) { return hidden.isEmpty() || ! hidden.contains (r); };
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
     g.setColour (ui::colours::well);
     g.fillRoundedRectangle (geo.area().expanded (4.0f), 8.0f);
-    paintGrid (g, geo);
 
-    paintSpectra (g, geo, list);
+    const juce::Rectangle<float> labels { geo.x (50.0) - 16.0f, geo.bottom - 12.0f, geo.x (10000.0) - geo.x (50.0) + 32.0f, 12.0f };
+    if (shows (geo.area().getUnion (labels)))
+        paintGrid (g, geo);
+
+    // The spectra lie within the plot, half a stroke beyond at most.
+    if (shows (geo.area().expanded (1.0f)))
+        paintSpectra (g, geo, list);
 
     for (const auto& row : list)
     {
         if (! ticked[row.slot] || row.slot == editSlot)
             continue;
 
-        g.setColour (qlui::trackColour (row.joinNumber).withAlpha ((juce::uint8) 0xbf));
-        g.strokePath (curveOf (row.slot, proc.eqOf (row.slot)), stroke (1.4f));
+        const auto& outline = outlineOf (row.slot, proc.eqOf (row.slot), 1.4f, scale);
+        if (shows (outline.getBounds()))
+        {
+            g.setColour (qlui::trackColour (row.joinNumber).withAlpha ((juce::uint8) 0xbf));
+            g.fillPath (outline);
+        }
     }
 
     if (editSlot >= 0)
-        paintEditedTrack (g, geo);
-
-    paintBandTabs (g);
+        paintEditedTrack (g, geo, hidden);
 }
 
 void MixView::paintGrid (juce::Graphics& g, const PlotGeometry& geo)
@@ -213,8 +254,9 @@ void MixView::paintSpectra (juce::Graphics& g, const PlotGeometry& geo, const st
     }
 }
 
-void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo)
+void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo, juce::Rectangle<float> hidden)
 {
+    const auto shows = [&hidden] (juce::Rectangle<float> r) { return hidden.isEmpty() || ! hidden.contains (r); };
     const auto eq = proc.eqOf (editSlot);
     const auto c = qlui::trackColour (joinNumberOf (editSlot));
     const auto eqIn = eq[0] > 0.5f;
@@ -224,10 +266,18 @@ void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo)
     fill.lineTo (curve.getCurrentPosition().x, geo.centre);
     fill.lineTo (geo.left, geo.centre);
     fill.closeSubPath();
-    g.setColour (c.withAlpha ((juce::uint8) 0x21));
-    g.fillPath (fill);
-    g.setColour (c.withAlpha (eqIn ? 1.0f : 0.35f));
-    g.strokePath (curve, stroke (2.4f));
+    if (shows (fill.getBounds()))
+    {
+        g.setColour (c.withAlpha ((juce::uint8) 0x21));
+        g.fillPath (fill);
+    }
+
+    const auto& outline = outlineOf (editSlot, eq, 2.4f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (shows (outline.getBounds()))
+    {
+        g.setColour (c.withAlpha (eqIn ? 1.0f : 0.35f));
+        g.fillPath (outline);
+    }
 
     static constexpr const char* labels[] { "L", "<", "1", "2", "3", ">", "H" };
     g.setFont (ui::uiFont (10.0f, true));
@@ -235,6 +285,9 @@ void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo)
     for (int b = 0; b < 7; ++b)
     {
         const auto node = juce::Rectangle<float> (16.0f, 16.0f).withCentre (nodePos (eq, b));
+        if (! shows (node.expanded (1.0f)))
+            continue;
+
         const auto active = nodeIsActive (eq, b);
 
         g.setColour (active ? c : ui::colours::well);
@@ -247,6 +300,9 @@ void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo)
 
     const juce::Rectangle<float> header { geo.left + 10.0f, geo.top + 6.0f, juce::jmax (0.0f, geo.width - 20.0f),
                                           juce::jmin (14.0f, juce::jmax (0.0f, geo.height - 12.0f)) };
+    if (! shows (header))
+        return;
+
     g.setColour (c);
     g.drawText (editingCaption (eq), header, juce::Justification::centredLeft, true);
     g.setColour (ui::colours::dim);

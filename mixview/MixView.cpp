@@ -59,6 +59,7 @@ MixView::MixView (PriorityProcessor& p)
 
     addAndMakeVisible (trackListView);
     addAndMakeVisible (movesView);
+    addAndMakeVisible (plotWell);
 
     for (auto* b : { &cutOnButton, &slopeButton, &eqInButton, &autoArrangeButton })
         b->setColour (juce::ToggleButton::tickColourId, kGold);
@@ -137,6 +138,9 @@ void MixView::resized()
     right.removeFromBottom (10);
     movesList = right;
     movesView.setBounds (movesList);
+
+    // Within the well's rounded corners every pixel of this is the well's own.
+    plotWell.setBounds (plotGeometry().area().expanded (1.0f).getSmallestIntegerContainer());
 }
 
 void MixView::visibilityChanged()
@@ -165,8 +169,11 @@ void MixView::timerCallback()
         compareAllButton.setButtonText (caption);
 
     // The spectra move with the audio, and the list repaints the rows that
-    // changed; the rest changes only through the view's own actions, which repaint it.
-    repaint (plotArea());
+    // changed; the rest changes only through the view's own actions, which
+    // repaint it, or with the edited track's EQ, which may reach out of the well.
+    plotWell.repaint();
+    if (! (rimNow() == rimDrawn))
+        repaint (plotArea());
 }
 
 juce::Rectangle<int> MixView::plotArea() const
@@ -206,6 +213,20 @@ void MixView::paintPanels (juce::Graphics& g)
         ui::paintSection (cache, graphPanel, "MIX VIEW", "every track's sound and EQ", kGold);
         ui::paintSection (cache, rightPanel, "SUGGEST", "EQ moves so they sit together", kGold);
     });
+}
+
+MixView::Rim MixView::rimNow() const
+{
+    Rim rim;
+    rim.copy = ql::copyAt (proc.getNetwork(), editSlot);
+    if (editSlot >= 0)
+    {
+        rim.eq = proc.eqOf (editSlot);
+        rim.joinNumber = joinNumberOf (editSlot);
+        rim.rate = curveRateOf (editSlot);
+    }
+    rim.band = band;
+    return rim;
 }
 
 void MixView::paint (juce::Graphics& g)

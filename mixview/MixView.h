@@ -6,6 +6,7 @@
 #include "mixview/MixTrackList.h"
 #include "mixview/PlotGeometry.h"
 #include "mixview/PlotGestures.h"
+#include "mixview/PlotWell.h"
 #include "mixview/SuggestionPanel.h"
 #include "mixview/TrackTicks.h"
 #include "mixview/Suggestions.h"
@@ -119,6 +120,10 @@ public:
     bool syncing = false;
     MixTrackList trackListView { *this };
     SuggestionPanel movesView { *this };
+    PlotWell plotWell { *this };
+
+    // What the plot shows inside its well, drawn by the well (MixPlot.cpp).
+    void paintPlotInside (juce::Graphics&);
 
 private:
 
@@ -134,17 +139,21 @@ private:
     // What the plot draws on: its well, the edited track's nodes at its ends.
     juce::Rectangle<int> plotArea() const;
 
-    // The plot and band tabs (MixPlot.cpp).
+    // The plot and band tabs (MixPlot.cpp). What lies wholly within `hidden`
+    // is left out: the well covers it and draws it.
     void paintPlot (juce::Graphics&, const std::vector<Row>& rows);
+    void paintPlotLayers (juce::Graphics&, const std::vector<Row>& rows, juce::Rectangle<float> hidden);
     void paintGrid (juce::Graphics&, const PlotGeometry&);
     void paintSpectra (juce::Graphics&, const PlotGeometry&, const std::vector<Row>& rows);
-    void paintEditedTrack (juce::Graphics&, const PlotGeometry&);
+    void paintEditedTrack (juce::Graphics&, const PlotGeometry&, juce::Rectangle<float> hidden);
     void paintBandTabs (juce::Graphics&);
     void plotMouseDown (juce::Point<float> p);
     void plotMouseDrag (juce::Point<float> p);
 
-    // A track's EQ curve, drawn anew only when its EQ or the plot changes.
+    // A track's EQ curve, drawn anew only when its EQ or the plot changes,
+    // and its stroked outline, made anew only when the curve, width or scale changes.
     const juce::Path& curveOf (int slot, const EqArray& eq);
+    const juce::Path& outlineOf (int slot, const EqArray& eq, float width, float scale);
 
     struct Curve
     {
@@ -153,7 +162,27 @@ private:
         juce::Rectangle<int> panel;
         juce::Path path;
         bool drawn = false;
+        juce::Path outline;
+        float outlineWidth = 0.0f, outlineScale = 0.0f;
+        bool outlined = false;
     };
+
+    // What the plot draws outside its well: the edited track's curve and
+    // nodes reach out of it. The timer repaints around the well only when this changes.
+    struct Rim
+    {
+        ql::CopyRef copy;
+        EqArray eq {};
+        int band = 0, joinNumber = 0;
+        double rate = 0.0;
+
+        bool operator== (const Rim& o) const
+        {
+            return copy == o.copy && eq == o.eq && band == o.band && joinNumber == o.joinNumber && rate == o.rate;
+        }
+    };
+    Rim rimNow() const;
+    Rim rimDrawn;
 
     ui::PaintCache panelsCache;
     std::array<Curve, ql::kNumSlots> curves;
