@@ -142,25 +142,30 @@ const juce::Path& MixView::outlineOf (int slot, const EqArray& eq, float width, 
 
 void MixView::paintPlotInside (juce::Graphics& g)
 {
-    paintPlotLayers (g, rows(), {});
+    const auto geo = plotGeometry();
+    const auto list = rows();
+
+    // Every pixel of the well's inside is the well's own colour under the
+    // grid, which changes only with the plot's size.
+    wellCache.draw (g, plotWell.getBounds(), 0, [&] (juce::Graphics& cache) {
+        cache.fillAll (ui::colours::well);
+        paintGrid (cache, geo);
+    });
+
+    paintSpectra (g, geo, list);
+    paintCurves (g, list, {});
+    if (editSlot >= 0)
+        paintEditedTrack (g, geo, {});
 }
 
 void MixView::paintPlot (juce::Graphics& g, const std::vector<Row>& list)
 {
-    paintPlotLayers (g, list, plotWell.getBounds().toFloat());
-    paintBandTabs (g);
-
-    // A paint that reaches only part of the rim leaves the next tick to repaint it.
-    if (g.getClipBounds().contains (plotArea()))
-        rimDrawn = rimNow();
-}
-
-void MixView::paintPlotLayers (juce::Graphics& g, const std::vector<Row>& list, juce::Rectangle<float> hidden)
-{
     const auto geo = plotGeometry();
-    const auto shows = [&hidden] (juce::Rectangle<float> r) { return hidden.isEmpty() || ! hidden.contains (r); };
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto hidden = plotWell.getBounds().toFloat();
+    const auto shows = [&hidden] (juce::Rectangle<float> r) { return ! hidden.contains (r); };
 
+    // Around the well: its rim, and what reaches out of it. The spectra and
+    // the grid lie within it.
     g.setColour (ui::colours::well);
     g.fillRoundedRectangle (geo.area().expanded (4.0f), 8.0f);
 
@@ -168,25 +173,32 @@ void MixView::paintPlotLayers (juce::Graphics& g, const std::vector<Row>& list, 
     if (shows (geo.area().getUnion (labels)))
         paintGrid (g, geo);
 
-    // The spectra lie within the plot, half a stroke beyond at most.
-    if (shows (geo.area().expanded (1.0f)))
-        paintSpectra (g, geo, list);
+    paintCurves (g, list, hidden);
+    if (editSlot >= 0)
+        paintEditedTrack (g, geo, hidden);
 
+    paintBandTabs (g);
+
+    // A paint that reaches only part of the rim leaves the next tick to repaint it.
+    if (g.getClipBounds().contains (plotArea()))
+        rimDrawn = rimNow();
+}
+
+void MixView::paintCurves (juce::Graphics& g, const std::vector<Row>& list, juce::Rectangle<float> hidden)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     for (const auto& row : list)
     {
         if (! ticked[row.slot] || row.slot == editSlot)
             continue;
 
         const auto& outline = outlineOf (row.slot, proc.eqOf (row.slot), 1.4f, scale);
-        if (shows (outline.getBounds()))
+        if (hidden.isEmpty() || ! hidden.contains (outline.getBounds()))
         {
             g.setColour (qlui::trackColour (row.joinNumber).withAlpha ((juce::uint8) 0xbf));
             g.fillPath (outline);
         }
     }
-
-    if (editSlot >= 0)
-        paintEditedTrack (g, geo, hidden);
 }
 
 void MixView::paintGrid (juce::Graphics& g, const PlotGeometry& geo)

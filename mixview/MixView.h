@@ -142,7 +142,7 @@ private:
     // The plot and band tabs (MixPlot.cpp). What lies wholly within `hidden`
     // is left out: the well covers it and draws it.
     void paintPlot (juce::Graphics&, const std::vector<Row>& rows);
-    void paintPlotLayers (juce::Graphics&, const std::vector<Row>& rows, juce::Rectangle<float> hidden);
+    void paintCurves (juce::Graphics&, const std::vector<Row>& rows, juce::Rectangle<float> hidden);
     void paintGrid (juce::Graphics&, const PlotGeometry&);
     void paintSpectra (juce::Graphics&, const PlotGeometry&, const std::vector<Row>& rows);
     void paintEditedTrack (juce::Graphics&, const PlotGeometry&, juce::Rectangle<float> hidden);
@@ -185,6 +185,7 @@ private:
     Rim rimDrawn;
 
     ui::PaintCache panelsCache;
+    ui::PaintCache wellCache { true };
     std::array<Curve, ql::kNumSlots> curves;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixView)
