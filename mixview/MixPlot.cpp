@@ -13,6 +13,7 @@ constexpr int kCurvePoints = 221;
 constexpr double kUnpreparedRate = 48000.0;    // a copy not yet prepared is drawn at this rate
 constexpr float kNodeRadius = 14.0f;    // a press closer than this picks the node
 constexpr float kMaxDragGainDb = 18.0f;
+constexpr size_t kCurvesForALayer = 8;    // from this many the other tracks' curves are drawn from one image
 
 bool nodeIsActive (const MixView::EqArray& eq, int band)
 {
@@ -186,19 +187,43 @@ void MixView::paintPlot (juce::Graphics& g, const std::vector<Row>& list)
 
 void MixView::paintCurves (juce::Graphics& g, const std::vector<Row>& list, juce::Rectangle<float> hidden)
 {
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    std::vector<const Row*> others;
     for (const auto& row : list)
-    {
-        if (! ticked[row.slot] || row.slot == editSlot)
-            continue;
+        if (ticked[row.slot] && row.slot != editSlot)
+            others.push_back (&row);
 
-        const auto& outline = outlineOf (row.slot, proc.eqOf (row.slot), 1.4f, scale);
-        if (hidden.isEmpty() || ! hidden.contains (outline.getBounds()))
+    const auto fill = [this, &others, &hidden] (juce::Graphics& target)
+    {
+        const auto scale = target.getInternalContext().getPhysicalPixelScaleFactor();
+        for (const auto* row : others)
         {
-            g.setColour (qlui::trackColour (row.joinNumber).withAlpha ((juce::uint8) 0xbf));
-            g.fillPath (outline);
+            const auto& outline = outlineOf (row->slot, proc.eqOf (row->slot), 1.4f, scale);
+            if (hidden.isEmpty() || ! hidden.contains (outline.getBounds()))
+            {
+                target.setColour (qlui::trackColour (row->joinNumber).withAlpha ((juce::uint8) 0xbf));
+                target.fillPath (outline);
+            }
         }
+    };
+
+    // Filling many curves on every tick costs more than one image of them
+    // all, drawn again only when one of them changes.
+    if (! hidden.isEmpty() || others.size() < kCurvesForALayer)
+    {
+        fill (g);
+        return;
     }
+
+    std::vector<LayerCurve> inputs;
+    for (const auto* row : others)
+        inputs.push_back ({ row->slot, row->joinNumber, proc.eqOf (row->slot), curveRateOf (row->slot) });
+    if (inputs != curvesInLayer)
+    {
+        curvesInLayer = std::move (inputs);
+        ++curvesLayerVersion;
+    }
+
+    curvesLayer.draw (g, plotWell.getBounds(), curvesLayerVersion, fill);
 }
 
 void MixView::paintGrid (juce::Graphics& g, const PlotGeometry& geo)

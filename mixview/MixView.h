@@ -186,6 +186,23 @@ private:
 
     ui::PaintCache panelsCache;
     ui::PaintCache wellCache { true };
+
+    // The other ticked tracks' curves as one image, with what it was drawn from.
+    struct LayerCurve
+    {
+        int slot = -1, joinNumber = 0;
+        EqArray eq {};
+        double rate = 0.0;
+
+        bool operator== (const LayerCurve& o) const
+        {
+            return slot == o.slot && joinNumber == o.joinNumber && eq == o.eq && rate == o.rate;
+        }
+        bool operator!= (const LayerCurve& o) const { return ! (*this == o); }
+    };
+    ui::PaintCache curvesLayer;
+    std::vector<LayerCurve> curvesInLayer;
+    int curvesLayerVersion = 0;
     std::array<Curve, ql::kNumSlots> curves;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixView)
