@@ -43,6 +43,10 @@ void arrowBoxes (juce::Rectangle<float> area, juce::Rectangle<float>& upOut, juc
 void paintArrows (juce::Graphics& g, juce::Rectangle<float> up, juce::Rectangle<float> down, bool upEnabled,
                   bool downEnabled);
 
+// One pill as it looks: a rounded box, lit in colour when on, and its text.
+// The lists copy their pills from images of this.
+void paintPill (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool on, juce::Colour colour);
+
 // The "S" and "OFF" pills at the right of area; their boxes go to soloOut and offOut.
 void drawSoloOff (juce::Graphics& g, juce::Rectangle<float> area, bool soloOn, bool offOn,
                   juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut);
