@@ -223,7 +223,15 @@ void MixView::paintCurves (juce::Graphics& g, const std::vector<Row>& list, juce
         ++curvesLayerVersion;
     }
 
-    curvesLayer.draw (g, plotWell.getBounds(), curvesLayerVersion, fill);
+    // The image is copied only where the curves lie.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    juce::Rectangle<float> reach;
+    for (const auto* row : others)
+        reach = reach.getUnion (outlineOf (row->slot, proc.eqOf (row->slot), 1.4f, scale).getBounds());
+
+    const juce::Graphics::ScopedSaveState state (g);
+    if (g.reduceClipRegion (reach.expanded (1.0f).getSmallestIntegerContainer()))
+        curvesLayer.draw (g, plotWell.getBounds(), curvesLayerVersion, fill);
 }
 
 void MixView::paintGrid (juce::Graphics& g, const PlotGeometry& geo)
