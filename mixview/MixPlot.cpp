@@ -6,6 +6,8 @@
 #include "ui/Palette.h"
 
 #include <complex>
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -20,6 +22,16 @@ bool nodeIsActive (const MixView::EqArray& eq, int band)
     if (ql::isCutBand (band))
         return eq[(size_t) ql::onIdx (band)] > 0.5f;
     return std::abs (eq[(size_t) ql::gainIdx (band)]) > 0.05f;
+}
+
+// The smallest rectangle holding both, a line of no height or width included.
+juce::Rectangle<float> enclose (const std::optional<juce::Rectangle<float>>& a, juce::Rectangle<float> b)
+{
+    if (! a)
+        return b;
+    return juce::Rectangle<float>::leftTopRightBottom (juce::jmin (a->getX(), b.getX()), juce::jmin (a->getY(), b.getY()),
+                                                       juce::jmax (a->getRight(), b.getRight()),
+                                                       juce::jmax (a->getBottom(), b.getBottom()));
 }
 
 juce::PathStrokeType stroke (float width)
@@ -141,10 +153,66 @@ const juce::Path& MixView::outlineOf (int slot, const EqArray& eq, float width, 
     return curve.outline;
 }
 
+std::vector<MixView::LayerCurve> MixView::otherCurves (const std::vector<Row>& list) const
+{
+    std::vector<LayerCurve> result;
+    for (const auto& row : list)
+        if (ticked[row.slot] && row.slot != editSlot)
+            result.push_back ({ row.slot, row.joinNumber, proc.eqOf (row.slot), curveRateOf (row.slot) });
+    return result;
+}
+
+MixView::WellLook MixView::wellLookNow (const std::vector<Row>& list) const
+{
+    return { ticked.version(), ql::copyAt (proc.getNetwork(), editSlot), otherCurves (list) };
+}
+
+void MixView::takeSpectraTargets (const std::vector<Row>& list)
+{
+    for (const auto& row : list)
+    {
+        if (! showsSpectrum (row))
+            continue;
+
+        const auto& bands = slotAt (row.slot).fastBandsDb;
+        for (int k = 0; k < ql::kNumBands; ++k)
+            spectraTargets[row.slot][k] = row.playing ? bands[(size_t) k].load() : -120.0f;
+    }
+    spectraTargetsTaken = true;
+}
+
+juce::Rectangle<int> MixView::spectraReach (const std::vector<Row>& list) const
+{
+    // Where they were drawn, and where the next paint's step takes them.
+    const auto geo = plotGeometry();
+    auto reach = spectraDrawn;
+    for (const auto& row : list)
+    {
+        if (! showsSpectrum (row))
+            continue;
+
+        const auto& shown = display[row.slot];
+        for (int k = 0; k < ql::kNumBands; ++k)
+        {
+            const auto next = shown[k] + 0.3f * (spectraTargets[row.slot][k] - shown[k]);
+            reach = enclose (reach, juce::Rectangle<float> (geo.x (ql::bandCentreHz (k)), geo.ySpec (next), 0.0f, 0.0f));
+        }
+    }
+
+    // Half the stroke, its round joints and the edge pixels they touch.
+    if (! reach)
+        return {};
+    return reach->expanded (2.0f).getSmallestIntegerContainer().getIntersection (plotWell.getBounds());
+}
+
 void MixView::paintPlotInside (juce::Graphics& g)
 {
     const auto geo = plotGeometry();
     const auto list = rows();
+
+    const auto whole = g.getClipBounds().contains (plotWell.getBounds());
+    if (whole)
+        wellLookDrawn = wellLookNow (list);
 
     // Every pixel of the well's inside is the well's own colour under the
     // grid, which changes only with the plot's size.
@@ -153,7 +221,11 @@ void MixView::paintPlotInside (juce::Graphics& g)
         paintGrid (cache, geo);
     });
 
-    paintSpectra (g, geo, list);
+    const auto drawn = paintSpectra (g, geo, list);
+    if (whole || ! spectraDrawn)
+        spectraDrawn = drawn;
+    else if (drawn)
+        spectraDrawn = enclose (spectraDrawn, *drawn);
     paintCurves (g, list, {});
     if (editSlot >= 0)
         paintEditedTrack (g, geo, {});
@@ -214,9 +286,7 @@ void MixView::paintCurves (juce::Graphics& g, const std::vector<Row>& list, juce
         return;
     }
 
-    std::vector<LayerCurve> inputs;
-    for (const auto* row : others)
-        inputs.push_back ({ row->slot, row->joinNumber, proc.eqOf (row->slot), curveRateOf (row->slot) });
+    auto inputs = otherCurves (list);
     if (inputs != curvesInLayer)
     {
         curvesInLayer = std::move (inputs);
@@ -271,11 +341,16 @@ void MixView::paintGrid (juce::Graphics& g, const PlotGeometry& geo)
     }
 }
 
-void MixView::paintSpectra (juce::Graphics& g, const PlotGeometry& geo, const std::vector<Row>& list)
+std::optional<juce::Rectangle<float>> MixView::paintSpectra (juce::Graphics& g, const PlotGeometry& geo, const std::vector<Row>& list)
 {
+    // The first paint after a tick moves toward the levels the tick took, so
+    // it lands where the tick's repaint reaches; any other paint reads them now.
+    const auto taken = std::exchange (spectraTargetsTaken, false);
+    std::optional<juce::Rectangle<float>> drawn;
+
     for (const auto& row : list)
     {
-        if (! ticked[row.slot] && row.slot != editSlot)
+        if (! showsSpectrum (row))
             continue;
 
         const auto& bands = slotAt (row.slot).fastBandsDb;
@@ -284,7 +359,7 @@ void MixView::paintSpectra (juce::Graphics& g, const PlotGeometry& geo, const st
 
         for (int k = 0; k < ql::kNumBands; ++k)
         {
-            const auto target = row.playing ? bands[(size_t) k].load() : -120.0f;
+            const auto target = taken ? spectraTargets[row.slot][k] : (row.playing ? bands[(size_t) k].load() : -120.0f);
             shown[k] += 0.3f * (target - shown[k]);
 
             const juce::Point<float> point { geo.x (ql::bandCentreHz (k)), geo.ySpec (shown[k]) };
@@ -296,7 +371,9 @@ void MixView::paintSpectra (juce::Graphics& g, const PlotGeometry& geo, const st
 
         g.setColour (qlui::trackColour (row.joinNumber).withAlpha ((juce::uint8) 0x73));
         g.strokePath (outline, stroke (1.2f));
+        drawn = enclose (drawn, outline.getBounds());
     }
+    return drawn;
 }
 
 void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo, juce::Rectangle<float> hidden)

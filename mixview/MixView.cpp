@@ -171,7 +171,13 @@ void MixView::timerCallback()
     // The spectra move with the audio, and the list repaints the rows that
     // changed; the rest changes only through the view's own actions, which
     // repaint it, or with the edited track's EQ, which may reach out of the well.
-    plotWell.repaint();
+    const auto list = rows();
+    takeSpectraTargets (list);
+    if (! (wellLookNow (list) == wellLookDrawn))
+        plotWell.repaint();
+    else if (const auto reach = spectraReach (list); ! reach.isEmpty())
+        plotWell.repaint (reach - plotWell.getPosition());
+
     if (! (rimNow() == rimDrawn))
         repaint (plotArea());
 }
@@ -226,6 +232,8 @@ MixView::Rim MixView::rimNow() const
         rim.rate = curveRateOf (editSlot);
     }
     rim.band = band;
+    if (editSlot >= 0)
+        rim.caption = editingCaption (rim.eq);
     return rim;
 }
 

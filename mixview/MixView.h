@@ -16,6 +16,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace qlui
@@ -144,7 +145,8 @@ private:
     void paintPlot (juce::Graphics&, const std::vector<Row>& rows);
     void paintCurves (juce::Graphics&, const std::vector<Row>& rows, juce::Rectangle<float> hidden);
     void paintGrid (juce::Graphics&, const PlotGeometry&);
-    void paintSpectra (juce::Graphics&, const PlotGeometry&, const std::vector<Row>& rows);
+    // Returns where the outlines lie.
+    std::optional<juce::Rectangle<float>> paintSpectra (juce::Graphics&, const PlotGeometry&, const std::vector<Row>& rows);
     void paintEditedTrack (juce::Graphics&, const PlotGeometry&, juce::Rectangle<float> hidden);
     void paintBandTabs (juce::Graphics&);
     void plotMouseDown (juce::Point<float> p);
@@ -175,10 +177,12 @@ private:
         EqArray eq {};
         int band = 0, joinNumber = 0;
         double rate = 0.0;
+        juce::String caption;
 
         bool operator== (const Rim& o) const
         {
-            return copy == o.copy && eq == o.eq && band == o.band && joinNumber == o.joinNumber && rate == o.rate;
+            return copy == o.copy && eq == o.eq && band == o.band && joinNumber == o.joinNumber && rate == o.rate
+                   && caption == o.caption;
         }
     };
     Rim rimNow() const;
@@ -203,6 +207,30 @@ private:
     ui::PaintCache curvesLayer;
     std::vector<LayerCurve> curvesInLayer;
     int curvesLayerVersion = 0;
+    std::vector<LayerCurve> otherCurves (const std::vector<Row>& rows) const;
+
+    // What the well shows besides the spectra; while it stays, a tick
+    // repaints only where the spectra were and will be (MixPlot.cpp).
+    struct WellLook
+    {
+        int ticks = -1;
+        ql::CopyRef edited;
+        std::vector<LayerCurve> curves;
+
+        bool operator== (const WellLook& o) const { return ticks == o.ticks && edited == o.edited && curves == o.curves; }
+    };
+    WellLook wellLookNow (const std::vector<Row>& rows) const;
+    WellLook wellLookDrawn;
+
+    // The tick's part of the spectra: the levels the next paint moves them
+    // toward, taken at the tick so the repaint can reach exactly where they
+    // go, and where spectra were drawn since the well was last drawn whole.
+    void takeSpectraTargets (const std::vector<Row>& rows);
+    juce::Rectangle<int> spectraReach (const std::vector<Row>& rows) const;
+    bool showsSpectrum (const Row& row) const { return ticked[row.slot] || row.slot == editSlot; }
+    float spectraTargets[ql::kNumSlots][ql::kNumBands] {};
+    bool spectraTargetsTaken = false;
+    std::optional<juce::Rectangle<float>> spectraDrawn;
     std::array<Curve, ql::kNumSlots> curves;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixView)
