@@ -378,7 +378,9 @@ std::optional<juce::Rectangle<float>> MixView::paintSpectra (juce::Graphics& g, 
 
 void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo, juce::Rectangle<float> hidden)
 {
-    const auto shows = [&hidden] (juce::Rectangle<float> r) { return hidden.isEmpty() || ! hidden.contains (r); };
+    // A tick's repaint reaches only where the spectra move: the rest is not laid out.
+    const auto shows = [&g, &hidden] (juce::Rectangle<float> r)
+    { return (hidden.isEmpty() || ! hidden.contains (r)) && g.clipRegionIntersects (r.getSmallestIntegerContainer()); };
     const auto eq = proc.eqOf (editSlot);
     const auto c = qlui::trackColour (joinNumberOf (editSlot));
     const auto eqIn = eq[0] > 0.5f;
