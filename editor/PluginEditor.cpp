@@ -272,7 +272,7 @@ void PriorityEditor::paint (juce::Graphics& g)
 void PriorityEditor::timerCallback()
 {
     spectrum.repaint();
-    network.repaint();
+    network.update();
     updateMeters();
     updateCaptions();
     updateStatusLines();

@@ -72,13 +72,18 @@ void drawArrows (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle
     drawTriangle (g, downOut.getCentre(), 2.8f, downEnabled);
 }
 
-void drawSoloOff (juce::Graphics& g, juce::Rectangle<float> area, bool soloOn, bool offOn,
-                  juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut)
+void soloOffBoxes (juce::Rectangle<float> area, juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut)
 {
     auto rest = area;
     offOut = rest.removeFromRight (34.0f).withSizeKeepingCentre (34.0f, 18.0f);
     rest.removeFromRight (4.0f);
     soloOut = rest.removeFromRight (20.0f).withSizeKeepingCentre (20.0f, 18.0f);
+}
+
+void drawSoloOff (juce::Graphics& g, juce::Rectangle<float> area, bool soloOn, bool offOn,
+                  juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut)
+{
+    soloOffBoxes (area, soloOut, offOut);
 
     pill (g, soloOut, "S", soloOn, ui::colours::soloAccent);
     pill (g, offOut, "OFF", offOn, kOffPill);

@@ -39,6 +39,9 @@ struct RowGeom
 void drawArrows (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle<float>& upOut,
                  juce::Rectangle<float>& downOut, bool upEnabled, bool downEnabled);
 
+// Where drawSoloOff puts the "S" and "OFF" pills in area, without drawing them.
+void soloOffBoxes (juce::Rectangle<float> area, juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut);
+
 // The "S" and "OFF" pills at the right of area; their boxes go to soloOut and offOut.
 void drawSoloOff (juce::Graphics& g, juce::Rectangle<float> area, bool soloOn, bool offOn,
                   juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut);
