@@ -266,10 +266,13 @@ void NetworkRows::update()
         {
             repaint (r.getSmallestIntegerContainer());
         }
-        else if (! shown.sameMeter (now))
+        else
         {
             const auto z = zonesOf (r);
-            repaint (z.level.getUnion (z.cut).getSmallestIntegerContainer());
+            if (! shown.sameBar (now))
+                repaint (z.level.getSmallestIntegerContainer());
+            if (! shown.sameCut (now))
+                repaint (z.cut.getSmallestIntegerContainer());
         }
     }
 }
@@ -342,10 +345,18 @@ void NetworkRows::notePainted (const juce::Graphics& g)
         else if (g.clipRegionIntersects (r.getSmallestIntegerContainer()))
         {
             const auto z = zonesOf (r);
-            if (shown.sameRow (now) && clip.contains (z.level.getUnion (z.cut).getSmallestIntegerContainer()))
-                shown = now;
-            else
+            if (! shown.sameRow (now))
+            {
                 shown.valid = false;
+                continue;
+            }
+            if (clip.contains (z.level.getSmallestIntegerContainer()))
+                shown.barWidth = now.barWidth;
+            if (clip.contains (z.cut.getSmallestIntegerContainer()))
+            {
+                shown.cutText = now.cutText;
+                shown.cutLit = now.cutLit;
+            }
         }
     }
 }
@@ -404,6 +415,24 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
     const auto colour = qlui::rankColour (row.rank);
 
     rows.push_back ({ row.slot, r, row.rank, row.uid });
+    const auto zones = zonesOf (r);
+
+    Arrow arrow { row.slot, {}, {}, row.rank, row.uid };
+    Hit hit { row.slot, {}, {}, row.uid };
+    badges.push_back ({ row.slot, zones.badge.withSizeKeepingCentre (18.0f, 18.0f), row.uid });
+
+    // Every fill and glyph pays for each rectangle of the clip, and the
+    // outlines are stroked before any clip applies: a row draws within its
+    // own box, and only the parts a repaint reaches.
+    const juce::Graphics::ScopedSaveState saved (g);
+    if (! g.reduceClipRegion (r.getSmallestIntegerContainer()))
+    {
+        qlui::arrowBoxes (zones.arrows, arrow.up, arrow.down);
+        qlui::soloOffBoxes (zones.pills, hit.solo, hit.off);
+        arrows.push_back (arrow);
+        hits.push_back (hit);
+        return;
+    }
 
     if (shown.dragged)
     {
@@ -416,9 +445,7 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
         g.fillRoundedRectangle (r.reduced (0.0f, 1.0f), 5.0f);
     }
 
-    const auto zones = zonesOf (r);
-
-    const auto circle = zones.badge.withSizeKeepingCentre (18.0f, 18.0f);
+    const auto circle = badges.back().box;
     if (g.clipRegionIntersects (circle.getSmallestIntegerContainer()))
     {
         g.setColour (row.playing ? colour : at (colour, 0x66));
@@ -427,15 +454,13 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
         g.setFont (ui::uiFont (11.0f, true));
         g.drawText (juce::String (row.rank), circle, juce::Justification::centred, true);
     }
-    badges.push_back ({ row.slot, circle, row.uid });
 
-    Arrow arrow { row.slot, {}, {}, row.rank, row.uid };
-    qlui::drawArrows (g, zones.arrows, arrow.up, arrow.down, row.rank >= 2, row.rank < 8);
+    if (g.clipRegionIntersects (zones.arrows.getSmallestIntegerContainer()))
+        qlui::drawArrows (g, zones.arrows, arrow.up, arrow.down, row.rank >= 2, row.rank < 8);
+    else
+        qlui::arrowBoxes (zones.arrows, arrow.up, arrow.down);
     arrows.push_back (arrow);
 
-    // The pills' outlines are stroked before any clip applies: skip them
-    // where the repaint does not reach.
-    Hit hit { row.slot, {}, {}, row.uid };
     if (g.clipRegionIntersects (zones.pills.getSmallestIntegerContainer()))
         qlui::drawSoloOff (g, zones.pills, shown.solo, shown.off, hit.solo, hit.off);
     else

@@ -121,7 +121,8 @@ private:
         bool valid = false;
 
         bool sameRow (const Shown& o) const;
-        bool sameMeter (const Shown& o) const { return barWidth == o.barWidth && cutText == o.cutText && cutLit == o.cutLit; }
+        bool sameBar (const Shown& o) const { return barWidth == o.barWidth; }
+        bool sameCut (const Shown& o) const { return cutText == o.cutText && cutLit == o.cutLit; }
     };
 
     // The whole list as shown: its rows in view and what lies around them.

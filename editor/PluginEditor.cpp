@@ -271,7 +271,7 @@ void PriorityEditor::paint (juce::Graphics& g)
 
 void PriorityEditor::timerCallback()
 {
-    spectrum.repaint();
+    spectrum.update();
     network.update();
     updateMeters();
     updateCaptions();

@@ -322,19 +322,61 @@ void SpectrumView::smooth (const Reading& reading)
     primed = true;
 }
 
-juce::RectangleList<int> SpectrumView::changedArea (const Drawn& before, const Drawn& after)
+bool SpectrumView::Drawn::sameFrame (const Drawn& o) const
 {
-    if (before.bounds != after.bounds || before.lowHz != after.lowHz || before.highHz != after.highHz
-        || before.colour != after.colour || before.cutLine.isEmpty() != after.cutLine.isEmpty())
+    return bounds == o.bounds && lowHz == o.lowHz && highHz == o.highHz && colour == o.colour
+        && cutLine.isEmpty() == o.cutLine.isEmpty();
+}
+
+juce::RectangleList<int> SpectrumView::changedPixels (const Drawn& before, const Drawn& after)
+{
+    if (! before.sameFrame (after))
         return after.bounds;
 
+    const std::pair<const ui::CurveExtent*, const ui::CurveExtent*> moved[] {
+        { before.ownLine != after.ownLine ? &before.ownExtent : nullptr, &after.ownExtent },
+        { before.aboveLine != after.aboveLine ? &before.aboveExtent : nullptr, &after.aboveExtent },
+        { before.cutLine != after.cutLine ? &before.cutExtent : nullptr, &after.cutExtent }
+    };
+
+    // Strip by strip, the boxes of the curves that moved, those that
+    // overlap joined: a few rectangles that never overlap, so that the
+    // screen's list of areas stays short.
     juce::RectangleList<int> changed;
-    if (before.ownLine != after.ownLine)
-        ui::CurveExtent::addChange (changed, before.ownExtent, after.ownExtent);
-    if (before.aboveLine != after.aboveLine)
-        ui::CurveExtent::addChange (changed, before.aboveExtent, after.aboveExtent);
-    if (before.cutLine != after.cutLine)
-        ui::CurveExtent::addChange (changed, before.cutExtent, after.cutExtent);
+    for (int s = 0; s < ui::CurveExtent::kStrips; ++s)
+    {
+        std::array<juce::Rectangle<int>, 3> boxes;
+        size_t count = 0;
+        for (const auto& [old, now] : moved)
+            if (old != nullptr)
+                if (const auto box = ui::CurveExtent::changeInStrip (*old, *now, s); ! box.isEmpty())
+                    boxes[count++] = box;
+
+        for (auto joined = true; joined;)
+        {
+            joined = false;
+            for (size_t i = 0; i < count && ! joined; ++i)
+                for (size_t j = i + 1; j < count && ! joined; ++j)
+                    if (boxes[i].intersects (boxes[j]))
+                    {
+                        boxes[i] = boxes[i].getUnion (boxes[j]);
+                        boxes[j] = boxes[--count];
+                        joined = true;
+                    }
+        }
+
+        for (size_t i = 0; i < count; ++i)
+            changed.addWithoutMerging (boxes[i].getIntersection (after.bounds));
+    }
+    return changed;
+}
+
+juce::RectangleList<int> SpectrumView::changedArea (const Drawn& before, const Drawn& after)
+{
+    if (! before.sameFrame (after))
+        return after.bounds;
+
+    const auto changed = changedPixels (before, after);
 
     // Every fill pays for each rectangle of the clip: join the boxes into a
     // few columns.
@@ -355,58 +397,133 @@ juce::RectangleList<int> SpectrumView::changedArea (const Drawn& before, const D
     return columns;
 }
 
-void SpectrumView::paint (juce::Graphics& g)
+juce::Rectangle<int> SpectrumView::textStrip() const
 {
-    auto area = getLocalBounds().reduced (16, 12);
-    const auto strip = area.removeFromTop (16).toFloat();
+    return getLocalBounds().reduced (16, 12).removeFromTop (16);
+}
+
+namespace
+{
+// The plot of a view of a size: below the text strip, above the labels.
+Axes axesOf (juce::Rectangle<int> bounds)
+{
+    auto area = bounds.reduced (16, 12);
+    area.removeFromTop (16);
     area.removeFromTop (6);
     area.removeFromBottom (14);
-    const Axes axes { area.toFloat() };
+    return { area.toFloat() };
+}
+} // namespace
 
+void SpectrumView::step()
+{
+    const auto axes = axesOf (getLocalBounds());
     const auto params = proc.currentParams();
     const auto reading = read();
     smooth (reading);
-    const auto maskerCount = reading.maskerCount;
     const auto role = qlui::giveWayRole (params.rank, params.targetCount);
     const auto depth = cutCurve (cut, giveWayDb, params.focus);
     const auto maxDepth = maxDepthOf (depth);
 
     // Wider than any stroke, its joins and their smoothing.
     constexpr float kStrokeReach = 5.0f;
-    Drawn next;
+    next = {};
     next.bounds = getLocalBounds();
     next.lowHz = params.lowHz;
     next.highHz = params.highHz;
     next.colour = qlui::rankColour (params.rank);
+    next.maskerCount = reading.maskerCount;
     next.ownLine = bandPath (own, axes, false);
-    if (maskerCount > 0)
+    if (next.maskerCount > 0)
         next.aboveLine = bandPath (above, axes, false);
     next.cutLine = cutLine (axes, depth, maxDepth);
     next.ownExtent = { axes.plot, next.ownLine, kStrokeReach };
     next.aboveExtent = { axes.plot, next.aboveLine, kStrokeReach };
     next.cutExtent = { axes.plot, next.cutLine, kStrokeReach };
+    next.maskers = maskerText (role, next.maskerCount);
+    next.shown = status (role, next.maskerCount, maxDepth);
+    stepped = true;
+}
+
+void SpectrumView::update()
+{
+    step();
+
+    auto area = changedPixels (drawn, next);
+    if (next.maskers != drawn.maskers || next.colour != drawn.colour)
+    {
+        area.add (textStrip());
+    }
+    else if (next.shown.text != drawn.shown.text || next.shown.colour != drawn.shown.colour)
+    {
+        // The status stands at the strip's right end.
+        const auto font = ui::uiFont (10.0f, true);
+        const auto width = juce::jmax (ui::textWidth (font, next.shown.text), ui::textWidth (font, drawn.shown.text));
+        const auto strip = textStrip();
+        area.add (strip.withLeft (strip.getRight() - (int) width - 2));
+    }
+
+    // What an earlier paint did not reach is still to be drawn.
+    area.add (unpainted);
+    area.add (mayBeStale);
+    mayBeStale.clear();
+    unpainted = area;
+    for (const auto& r : area)
+        repaint (r);
+}
+
+void SpectrumView::paint (juce::Graphics& g)
+{
+    // A whole paint that no step came before (the window shown, a test's
+    // picture) takes its own; the screen may still show the step before
+    // where the clip did not reach, so the next update repaints that too.
+    // A part uncovered shows the frame as it is.
+    if (next.bounds != getLocalBounds() || (! stepped && g.getClipBounds().contains (getLocalBounds())))
+    {
+        step();
+        if (drawn.bounds == next.bounds)
+            mayBeStale.add (changedPixels (drawn, next));
+    }
+    stepped = false;
+
+    const auto axes = axesOf (getLocalBounds());
+    const auto strip = textStrip().toFloat();
+    const auto maskerCount = next.maskerCount;
 
     // With audio playing the curves move on every repaint, but by little:
     // only the strips around the old and the new curves are drawn again.
     // The legend and the status line go over the frame, as text.
-    frame.draw (g, getLocalBounds(), changedArea (drawn, next), [this, &axes, &next, maskerCount] (juce::Graphics& f) {
-        // The window and its grid only change with the size.
-        windowCache.draw (f, getLocalBounds(), 0, [this, axes] (juce::Graphics& cache) {
-            ui::paintLedWindow (cache, getLocalBounds().toFloat());
-            paintGrid (cache, axes);
-        });
+    // The window, its grid and the limits change only with the size and the limits.
+    const auto paintBackdrop = [this, axes] (juce::Graphics& b) {
+        ui::paintLedWindow (b, getLocalBounds().toFloat());
+        paintGrid (b, axes);
+        paintLimits (b, axes, next.lowHz, next.highHz);
+    };
+    if (next.lowHz != backdropLowHz || next.highHz != backdropHighHz)
+    {
+        backdropLowHz = next.lowHz;
+        backdropHighHz = next.highHz;
+        ++backdropKey;
+    }
+    frame.draw (g, getLocalBounds(), changedArea (drawn, next), unpainted, backdropKey, paintBackdrop,
+                [this, &axes, maskerCount] (juce::Graphics& f) {
+                    paintOwn (f, axes, own, next.ownLine, next.colour);
+                    if (maskerCount > 0)
+                        paintAbove (f, next.aboveLine);
+                    paintCut (f, axes, next.cutLine);
+                });
+    drawn = next;
 
-        paintLimits (f, axes, next.lowHz, next.highHz);
-        paintOwn (f, axes, own, next.ownLine, next.colour);
-        if (maskerCount > 0)
-            paintAbove (f, next.aboveLine);
-        paintCut (f, axes, next.cutLine);
-    });
-    drawn = std::move (next);
+    if (g.getClipBounds().contains (unpainted.getBounds()))
+        unpainted.clear();
+
+    // Glyphs pay for every rectangle of the clip: only the strip's count.
+    const juce::Graphics::ScopedSaveState saved (g);
+    if (! g.reduceClipRegion (strip.getSmallestIntegerContainer()))
+        return;
 
     g.setFont (ui::uiFont (10.0f, true));
-    paintLegend (g, strip, drawn.colour, maskerText (role, maskerCount));
-    const auto shown = status (role, maskerCount, maxDepth);
-    g.setColour (shown.colour);
-    g.drawText (shown.text, strip, juce::Justification::centredRight, true);
+    paintLegend (g, strip, drawn.colour, drawn.maskers);
+    g.setColour (drawn.shown.colour);
+    g.drawText (drawn.shown.text, strip, juce::Justification::centredRight, true);
 }

@@ -1,33 +1,114 @@
 #include "ui/FrameBuffer.h"
 
+#include <cmath>
+#include <cstring>
+
 namespace ui
 {
+namespace
+{
+// Copies a rectangle of pixels between two images of one format and size.
+void copyPixels (juce::Image& from, juce::Image& to, juce::Rectangle<int> r)
+{
+    const juce::Image::BitmapData source (from, r.getX(), r.getY(), r.getWidth(), r.getHeight(), juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData dest (to, r.getX(), r.getY(), r.getWidth(), r.getHeight(), juce::Image::BitmapData::writeOnly);
+    const auto bytes = (size_t) (r.getWidth() * source.pixelStride);
+    for (int y = 0; y < r.getHeight(); ++y)
+        std::memcpy (dest.getLinePointer (y), source.getLinePointer (y), bytes);
+}
+
+// Whether the clip reaches outside the areas.
+bool clipLeaves (const juce::Graphics& g, juce::Rectangle<int> bounds, const juce::RectangleList<int>& areas)
+{
+    juce::RectangleList<int> outside (bounds);
+    outside.subtract (areas);
+    for (const auto& r : outside)
+        if (g.clipRegionIntersects (r))
+            return true;
+    return false;
+}
+} // namespace
+
+juce::Image FrameBuffer::makeImage (juce::Rectangle<int> area, float scale)
+{
+    return juce::Image (juce::Image::RGB, juce::roundToInt ((float) area.getWidth() * scale),
+                        juce::roundToInt ((float) area.getHeight() * scale), true);
+}
+
+// The frame's whole pixels that the areas touch.
+juce::RectangleList<int> FrameBuffer::devicePixels (const juce::RectangleList<int>& areas) const
+{
+    juce::RectangleList<int> pixels;
+    for (const auto& r : areas)
+        pixels.add (((r - imageArea.getPosition()).toFloat() * imageScale).getSmallestIntegerContainer());
+    pixels.clipTo (image.getBounds());
+    return pixels;
+}
+
 void FrameBuffer::draw (juce::Graphics& g, juce::Rectangle<int> area, const juce::RectangleList<int>& changed,
-                        const std::function<void (juce::Graphics&)>& paint)
+                        const juce::RectangleList<int>& shown, int backdropKey, const Painter& backdrop,
+                        const Painter& paint)
 {
     if (area.isEmpty())
         return;
 
+    const auto toFrame = [&area] (float scale) {
+        return juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale);
+    };
+
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     auto redraw = changed;
-    if (image.isNull() || area != imageArea || scale != imageScale)
+    if (image.isNull() || area != imageArea || scale != imageScale || backdropKey != imageKey)
     {
-        image = juce::Image (juce::Image::RGB, juce::roundToInt ((float) area.getWidth() * scale),
-                             juce::roundToInt ((float) area.getHeight() * scale), true);
+        image = makeImage (area, scale);
+        backdropImage = makeImage (area, scale);
         imageArea = area;
         imageScale = scale;
+        imageKey = backdropKey;
         redraw = area;
+
+        juce::Graphics b (backdropImage);
+        b.addTransform (toFrame (scale));
+        backdrop (b);
     }
 
     redraw.clipTo (area);
     if (! redraw.isEmpty())
     {
+        // Whole pixels, so that the backdrop put back and the drawing over it meet exactly.
+        const auto pixels = devicePixels (redraw);
+        for (const auto& r : pixels)
+            copyPixels (backdropImage, image, r);
+
         juce::Graphics frame (image);
-        frame.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
-        if (frame.reduceClipRegion (redraw))
+        if (frame.reduceClipRegion (pixels))
+        {
+            frame.addTransform (toFrame (scale));
             paint (frame);
+        }
     }
 
-    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated (area.getPosition().toFloat()));
+    if (scale != std::floor (scale) || shown.isEmpty() || clipLeaves (g, area, shown))
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated (area.getPosition().toFloat()));
+    else
+        copyOut (g, shown);
+}
+
+// Each area on its own, at a whole-numbered scale.
+void FrameBuffer::copyOut (juce::Graphics& g, const juce::RectangleList<int>& areas) const
+{
+    for (const auto& r : areas)
+    {
+        const auto part = r.getIntersection (imageArea);
+        if (part.isEmpty() || ! g.clipRegionIntersects (part))
+            continue;
+
+        // The clip cut down to this area first: the copy then pays for its few rectangles only.
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (part);
+        const auto pixels = (part - imageArea.getPosition()) * (int) imageScale;
+        g.drawImageTransformed (image.getClippedImage (pixels),
+                                juce::AffineTransform::scale (1.0f / imageScale).translated (part.getPosition().toFloat()));
+    }
 }
 } // namespace ui

@@ -61,12 +61,17 @@ int shownRank (const PriorityProcessor& proc, int slot)
     return requested >= 1 ? requested : s.rank.load();
 }
 
-void drawArrows (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle<float>& upOut,
-                 juce::Rectangle<float>& downOut, bool upEnabled, bool downEnabled)
+void arrowBoxes (juce::Rectangle<float> area, juce::Rectangle<float>& upOut, juce::Rectangle<float>& downOut)
 {
     auto rest = area;
     upOut = rest.removeFromTop (area.getHeight() * 0.5f).reduced (0.0f, 0.5f);
     downOut = rest.reduced (0.0f, 0.5f);
+}
+
+void drawArrows (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle<float>& upOut,
+                 juce::Rectangle<float>& downOut, bool upEnabled, bool downEnabled)
+{
+    arrowBoxes (area, upOut, downOut);
 
     drawTriangle (g, upOut.getCentre(), -2.8f, upEnabled);
     drawTriangle (g, downOut.getCentre(), 2.8f, downEnabled);

@@ -35,6 +35,9 @@ struct RowGeom
     ql::CopyRef copy() const noexcept { return { slot, uid }; }
 };
 
+// Where drawArrows puts the two rank arrows in area, without drawing them.
+void arrowBoxes (juce::Rectangle<float> area, juce::Rectangle<float>& upOut, juce::Rectangle<float>& downOut);
+
 // The two rank arrows in area; their boxes go to upOut and downOut.
 void drawArrows (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle<float>& upOut,
                  juce::Rectangle<float>& downOut, bool upEnabled, bool downEnabled);
