@@ -262,26 +262,37 @@ void NetworkRows::update()
         const auto& now = next.rows[i];
         const auto& shown = onScreen.rows[i];
         const auto r = rowArea (now.top);
+
+        // A shape cut by a repaint's right edge loses a 256th of its last
+        // column: a highlighted row repaints out past its highlight's end.
+        const auto highlighted = now.isThis || now.dragged;
+        const auto area = [&r, highlighted] (juce::Rectangle<float> box) {
+            const auto pixels = box.getSmallestIntegerContainer();
+            return highlighted ? pixels.withRight ((int) std::ceil (r.getRight()) + 1) : pixels;
+        };
+
         if (! shown.sameRow (now))
         {
-            repaint (r.getSmallestIntegerContainer());
+            repaint (area (r));
         }
         else
         {
             const auto z = zonesOf (r);
             if (! shown.sameBar (now))
-                repaint (z.level.getSmallestIntegerContainer());
+                repaint (area (z.level));
             if (! shown.sameCut (now))
-                repaint (z.cut.getSmallestIntegerContainer());
+                repaint (area (z.cut));
         }
     }
 }
 
 void NetworkRows::paint (juce::Graphics& g)
 {
-    // A paint that no step came before (a press, a scroll, a window shown)
-    // takes its own, as every paint did before the timer stepped the rows.
-    if (! stepped || next.scrollY != scrollY || next.bounds != getLocalBounds())
+    // A whole paint that no step came before (a press, a scroll, a window
+    // shown) takes its own, as every paint did before the timer stepped the
+    // rows; a part uncovered shows the rows as they are.
+    if ((! stepped && g.getClipBounds().contains (getLocalBounds())) || next.scrollY != scrollY
+        || next.bounds != getLocalBounds())
         step();
     stepped = false;
 
