@@ -6,7 +6,7 @@
 // Each figure is the median of many rounds.
 
 #include "editor/PluginEditor.h"
-#include "tests/engine/EngineHarness.h"
+#include "bench/NamedCopies.h"
 
 #include <algorithm>
 #include <chrono>
@@ -44,22 +44,13 @@ int main()
 
     // Named copies over every rank, each playing noise through a few blocks
     // so that levels, spectra and cuts are published.
-    std::vector<std::unique_ptr<PriorityProcessor>> copies;
-    std::vector<std::unique_ptr<testing_support::Player>> players;
+    bench::NamedCopies session;
     auto addCopies = [&] (int count) {
-        for (int i = (int) copies.size(); i < count; ++i)
-        {
-            auto& p = *copies.emplace_back (std::make_unique<PriorityProcessor>());
-            juce::AudioProcessor::TrackProperties properties;
-            properties.name = "Track " + juce::String (i + 1) + " with a longer name";
-            p.updateTrackProperties (properties);
-            testing_support::setParameter (p, "rank", (float) (i % 8));
-            p.timerCallback();
-            players.push_back (std::make_unique<testing_support::Player> (p, testing_support::noise (0.2f, (unsigned) i + 1), 48000.0, 512));
-        }
+        for (int i = session.size(); i < count; ++i)
+            session.add (i, 0.2f, 48000.0, 512);
     };
     auto play = [&] {
-        for (auto& player : players)
+        for (auto& player : session.players)
             player->playBlock();
     };
     auto tickEveryTrack = [] (MixView& view) {
@@ -71,7 +62,7 @@ int main()
     for (int b = 0; b < 20; ++b)
         play();
 
-    auto& busiest = *copies[kCopies - 1];
+    auto& busiest = *session.copies[kCopies - 1];
     PriorityEditor editor (busiest);
     juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
     auto paint = [&] {

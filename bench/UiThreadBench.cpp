@@ -13,7 +13,7 @@
 
 #include "tests/support/WindowManagerAtoms.h"
 #include "editor/PluginEditor.h"
-#include "tests/engine/EngineHarness.h"
+#include "bench/NamedCopies.h"
 
 #include <algorithm>
 #include <atomic>
@@ -51,16 +51,7 @@ public:
     PlayingSession()
     {
         for (int i = 0; i < kCopies; ++i)
-        {
-            auto& p = *copies.emplace_back (std::make_unique<PriorityProcessor>());
-            juce::AudioProcessor::TrackProperties properties;
-            properties.name = "Track " + juce::String (i + 1) + " with a longer name";
-            p.updateTrackProperties (properties);
-            testing_support::setParameter (p, "rank", (float) (i % 8));
-            p.timerCallback();
-            players.push_back (std::make_unique<testing_support::Player> (
-                p, testing_support::noise (0.05f + 0.02f * (float) (i % 5), (unsigned) i + 1), kRate, kBlock));
-        }
+            session.add (i, 0.05f + 0.02f * (float) (i % 5), kRate, kBlock);
 
         for (int t = 0; t < kAudioThreads; ++t)
             threads.emplace_back ([this, t] { play (t); });
@@ -73,7 +64,7 @@ public:
             t.join();
     }
 
-    PriorityProcessor& copy (int i) { return *copies[(size_t) i]; }
+    PriorityProcessor& copy (int i) { return *session.copies[(size_t) i]; }
 
 private:
     void play (int thread)
@@ -82,15 +73,14 @@ private:
         auto next = std::chrono::steady_clock::now();
         while (running)
         {
-            for (size_t i = (size_t) thread; i < players.size(); i += kAudioThreads)
-                players[i]->playBlock();
+            for (size_t i = (size_t) thread; i < session.players.size(); i += kAudioThreads)
+                session.players[i]->playBlock();
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
             std::this_thread::sleep_until (next);
         }
     }
 
-    std::vector<std::unique_ptr<PriorityProcessor>> copies;
-    std::vector<std::unique_ptr<testing_support::Player>> players;
+    bench::NamedCopies session;
     std::vector<std::thread> threads;
     std::atomic<bool> running { true };
 };
