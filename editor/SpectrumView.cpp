@@ -60,56 +60,113 @@ struct Axes
     }
 };
 
-// Band values read between the band centres: as a line, or as an area down to the plot's floor.
-juce::Path bandPath (const Bands& b, const Axes& axes, bool closed)
+// Where each point of a band curve stands: across the axis, and between
+// which band centres it reads. The same for every view and every frame.
+struct BandPoint
+{
+    float across;   // 0 at the lowest frequency, 1 at the highest
+    size_t lower, upper;
+    double frac;
+};
+
+const std::array<BandPoint, kBandPathPoints>& bandPoints()
+{
+    static const auto points = [] {
+        std::array<BandPoint, kBandPathPoints> table {};
+        for (int i = 0; i < kBandPathPoints; ++i)
+        {
+            const auto hz = pointHz (i, kBandPathPoints);
+            const auto p = (ql::kNumBands - 1) * std::log (hz / 40.0) / std::log (400.0);
+            const auto lower = juce::jlimit (0, ql::kNumBands - 1, (int) std::floor (p));
+            const auto upper = juce::jlimit (0, ql::kNumBands - 2, (int) std::floor (p)) + 1;
+            table[(size_t) i] = { (float) (std::log (hz / kLowestHz) / std::log (kSpan)), (size_t) lower, (size_t) upper,
+                                  juce::jlimit (0.0, 1.0, p - lower) };
+        }
+        return table;
+    }();
+    return points;
+}
+
+// Band values read between the band centres, as a line.
+juce::Path bandPath (const Bands& b, const Axes& axes)
 {
     juce::Path path;
-    if (closed)
-        path.startNewSubPath (axes.plot.getBottomLeft());
-
-    for (int i = 0; i < kBandPathPoints; ++i)
+    path.preallocateSpace (3 * kBandPathPoints + 3);
+    for (size_t i = 0; i < (size_t) kBandPathPoints; ++i)
     {
-        const auto hz = pointHz (i, kBandPathPoints);
-        const auto p = (ql::kNumBands - 1) * std::log (hz / 40.0) / std::log (400.0);
-        const auto lower = juce::jlimit (0, ql::kNumBands - 1, (int) std::floor (p));
-        const auto upper = juce::jlimit (0, ql::kNumBands - 2, (int) std::floor (p)) + 1;
-        const auto frac = juce::jlimit (0.0, 1.0, p - lower);
-        const auto v = b[(size_t) lower] + (b[(size_t) upper] - b[(size_t) lower]) * frac;
-
-        const juce::Point<float> point { axes.x (hz), axes.levelY (v) };
-        if (i == 0 && ! closed)
-            path.startNewSubPath (point);
+        const auto& point = bandPoints()[i];
+        const auto v = b[point.lower] + (b[point.upper] - b[point.lower]) * point.frac;
+        const juce::Point<float> at { axes.plot.getX() + axes.plot.getWidth() * point.across, axes.levelY (v) };
+        if (i == 0)
+            path.startNewSubPath (at);
         else
-            path.lineTo (point);
-    }
-
-    if (closed)
-    {
-        path.lineTo (axes.plot.getBottomRight());
-        path.closeSubPath();
+            path.lineTo (at);
     }
     return path;
+}
+
+// The area under a band line, down to the plot's floor.
+juce::Path areaUnder (const juce::Path& line, const Axes& axes)
+{
+    juce::Path area;
+    area.preallocateSpace (3 * kBandPathPoints + 9);
+    area.startNewSubPath (axes.plot.getBottomLeft());
+    juce::Path::Iterator it (line);
+    while (it.next())
+        area.lineTo (it.x1, it.y1);
+    area.lineTo (axes.plot.getBottomRight());
+    area.closeSubPath();
+    return area;
+}
+
+// Each cut point's distance from each band centre, as the bell reads it.
+const std::array<std::array<double, ql::kNumBands>, kCutPoints>& cutDistances()
+{
+    static const auto table = [] {
+        std::array<std::array<double, ql::kNumBands>, kCutPoints> r {};
+        for (int i = 0; i < kCutPoints; ++i)
+        {
+            const auto hz = pointHz (i, kCutPoints);
+            for (int k = 0; k < ql::kNumBands; ++k)
+            {
+                const auto fc = ql::bandCentreHz (k);
+                r[(size_t) i][(size_t) k] = hz / fc - fc / hz;
+            }
+        }
+        return r;
+    }();
+    return table;
+}
+
+const std::array<float, kCutPoints>& cutAcross()
+{
+    static const auto table = [] {
+        std::array<float, kCutPoints> across {};
+        for (int i = 0; i < kCutPoints; ++i)
+            across[(size_t) i] = (float) (std::log (pointHz (i, kCutPoints) / kLowestHz) / std::log (kSpan));
+        return across;
+    }();
+    return table;
 }
 
 // The whole-track duck plus every band's dip, each as the bell the engine estimates it by.
 CutCurve cutCurve (const Bands& cut, float giveWayDb, double focus)
 {
     const auto q = ql::dipQ (focus);
+    const auto& distances = cutDistances();
     CutCurve depth {};
-    for (int i = 0; i < kCutPoints; ++i)
+    for (size_t i = 0; i < (size_t) kCutPoints; ++i)
     {
-        const auto hz = pointHz (i, kCutPoints);
         double sum = giveWayDb;
-        for (int k = 0; k < ql::kNumBands; ++k)
+        for (size_t k = 0; k < (size_t) ql::kNumBands; ++k)
         {
-            const double dip = cut[(size_t) k];
+            const double dip = cut[k];
             if (dip < ql::kMinDipDb)
                 continue;
-            const auto fc = ql::bandCentreHz (k);
-            const auto r = hz / fc - fc / hz;
+            const auto r = distances[i][k];
             sum += dip / (1.0 + q * q * r * r);
         }
-        depth[(size_t) i] = sum;
+        depth[i] = sum;
     }
     return depth;
 }
@@ -150,12 +207,12 @@ void paintLimits (juce::Graphics& g, const Axes& axes, double lowHz, double high
     g.fillRect (plot.withLeft (highX));
 }
 
-void paintOwn (juce::Graphics& g, const Axes& axes, const Bands& own, const juce::Path& line, juce::Colour c)
+void paintOwn (juce::Graphics& g, const Axes& axes, const juce::Path& line, juce::Colour c)
 {
     const auto& plot = axes.plot;
     g.setGradientFill (juce::ColourGradient (c.withAlpha ((juce::uint8) 0x59), 0.0f, plot.getY(),
                                              c.withAlpha ((juce::uint8) 0x0a), 0.0f, plot.getBottom(), false));
-    g.fillPath (bandPath (own, axes, true));
+    g.fillPath (areaUnder (line, axes));
 
     g.setColour (c.withAlpha ((juce::uint8) 0xcc));
     g.strokePath (line, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
@@ -178,9 +235,11 @@ juce::Path cutLine (const Axes& axes, const CutCurve& depth, double maxDepth)
     if (maxDepth <= kVisibleCutDb)
         return line;
 
+    line.preallocateSpace (3 * kCutPoints);
     for (int i = 0; i < kCutPoints; ++i)
     {
-        const juce::Point<float> point { axes.x (pointHz (i, kCutPoints)), axes.cutY (depth[(size_t) i]) };
+        const juce::Point<float> point { axes.plot.getX() + axes.plot.getWidth() * cutAcross()[(size_t) i],
+                                         axes.cutY (depth[(size_t) i]) };
         if (i == 0)
             line.startNewSubPath (point);
         else
@@ -433,9 +492,9 @@ void SpectrumView::step()
     next.highHz = params.highHz;
     next.colour = qlui::rankColour (params.rank);
     next.maskerCount = reading.maskerCount;
-    next.ownLine = bandPath (own, axes, false);
+    next.ownLine = bandPath (own, axes);
     if (next.maskerCount > 0)
-        next.aboveLine = bandPath (above, axes, false);
+        next.aboveLine = bandPath (above, axes);
     next.cutLine = cutLine (axes, depth, maxDepth);
     next.ownExtent = { axes.plot, next.ownLine, kStrokeReach };
     next.aboveExtent = { axes.plot, next.aboveLine, kStrokeReach };
@@ -507,7 +566,7 @@ void SpectrumView::paint (juce::Graphics& g)
     }
     frame.draw (g, getLocalBounds(), changedArea (drawn, next), unpainted, backdropKey, paintBackdrop,
                 [this, &axes, maskerCount] (juce::Graphics& f) {
-                    paintOwn (f, axes, own, next.ownLine, next.colour);
+                    paintOwn (f, axes, next.ownLine, next.colour);
                     if (maskerCount > 0)
                         paintAbove (f, next.aboveLine);
                     paintCut (f, axes, next.cutLine);
