@@ -263,25 +263,19 @@ void NetworkRows::update()
         const auto& shown = onScreen.rows[i];
         const auto r = rowArea (now.top);
 
-        // A shape cut by a repaint's right edge loses a 256th of its last
-        // column: a highlighted row repaints out past its highlight's end.
-        const auto highlighted = now.isThis || now.dragged;
-        const auto area = [&r, highlighted] (juce::Rectangle<float> box) {
-            const auto pixels = box.getSmallestIntegerContainer();
-            return highlighted ? pixels.withRight ((int) std::ceil (r.getRight()) + 1) : pixels;
-        };
-
         if (! shown.sameRow (now))
         {
-            repaint (area (r));
+            // One column past the row: a path cut by a repaint's right edge
+            // loses a 256th of its last column (see paintHighlight).
+            repaint (r.getSmallestIntegerContainer().withTrimmedRight (-1));
         }
         else
         {
             const auto z = zonesOf (r);
             if (! shown.sameBar (now))
-                repaint (area (z.level));
+                repaint (z.level.getSmallestIntegerContainer());
             if (! shown.sameCut (now))
-                repaint (area (z.cut));
+                repaint (z.cut.getSmallestIntegerContainer());
         }
     }
 }
@@ -446,15 +440,9 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
     }
 
     if (shown.dragged)
-    {
-        g.setColour (at (colour, 0x2e));
-        g.fillRoundedRectangle (r.reduced (0.0f, 1.0f), 5.0f);
-    }
+        paintHighlight (g, r, at (colour, 0x2e));
     else if (shown.isThis)
-    {
-        g.setColour (at (kAccent, 0x1a));
-        g.fillRoundedRectangle (r.reduced (0.0f, 1.0f), 5.0f);
-    }
+        paintHighlight (g, r, at (kAccent, 0x1a));
 
     const auto circle = badges.back().box;
     if (g.clipRegionIntersects (circle.getSmallestIntegerContainer()))
@@ -501,6 +489,25 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
         const auto suffix = shown.isThis ? "  (this)" : row.playing ? "" : "  (idle)";
         g.drawText (row.name + suffix, nameBox, juce::Justification::centredLeft, true);
     }
+}
+
+// The row's rounded highlight. JUCE draws a path that a clip's right edge
+// cuts a 256th lighter in its last column, so a repaint of one cell would
+// leave a seam: the straight middle is filled as a rectangle, which any clip
+// cuts cleanly, and only the rounded ends as paths.
+void NetworkRows::paintHighlight (juce::Graphics& g, juce::Rectangle<float> row, juce::Colour c)
+{
+    const auto box = row.reduced (0.0f, 1.0f);
+    const auto middle = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (box.getX() + 6.0f), (int) std::floor (row.getY()),
+                                                                   (int) std::floor (box.getRight() - 6.0f), (int) std::ceil (row.getBottom()));
+    g.setColour (c);
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (middle);
+        if (! g.isClipEmpty())
+            g.fillRoundedRectangle (box, 5.0f);
+    }
+    g.fillRect (box.withLeft ((float) middle.getX()).withRight ((float) middle.getRight()));
 }
 
 juce::String NetworkRows::tooltipAt (juce::Point<float> p) const

@@ -154,6 +154,7 @@ private:
     void step();
     juce::Rectangle<float> rowArea (float top) const;
     void paintRow (juce::Graphics& g, const Shown& shown, juce::Rectangle<float> r);
+    static void paintHighlight (juce::Graphics& g, juce::Rectangle<float> row, juce::Colour c);
     void notePainted (const juce::Graphics& g);
     void paintEdgeFades (juce::Graphics& g, juce::Rectangle<float> area) const;
     bool pressArrow (juce::Point<float> p);
