@@ -94,21 +94,29 @@ void FrameBuffer::draw (juce::Graphics& g, juce::Rectangle<int> area, const juce
         copyOut (g, shown);
 }
 
-// Each area on its own, at a whole-numbered scale.
+// At a whole-numbered scale, band by band: each band of the frame copies
+// the box around the areas in it, with the clip cut down to that box, so
+// that neither the clip's rectangles nor the copied pixels add up.
 void FrameBuffer::copyOut (juce::Graphics& g, const juce::RectangleList<int>& areas) const
 {
-    for (const auto& r : areas)
+    constexpr int kBands = 6;
+    for (int b = 0; b < kBands; ++b)
     {
-        const auto part = r.getIntersection (imageArea);
-        if (part.isEmpty() || ! g.clipRegionIntersects (part))
+        const auto band = imageArea.withLeft (imageArea.getX() + imageArea.getWidth() * b / kBands)
+                              .withRight (imageArea.getX() + imageArea.getWidth() * (b + 1) / kBands);
+        juce::Rectangle<int> box;
+        for (const auto& r : areas)
+            if (const auto part = r.getIntersection (band); ! part.isEmpty())
+                box = box.isEmpty() ? part : box.getUnion (part);
+
+        if (box.isEmpty() || ! g.clipRegionIntersects (box))
             continue;
 
-        // The clip cut down to this area first: the copy then pays for its few rectangles only.
         const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (part);
-        const auto pixels = (part - imageArea.getPosition()) * (int) imageScale;
+        g.reduceClipRegion (box);
+        const auto pixels = (box - imageArea.getPosition()) * (int) imageScale;
         g.drawImageTransformed (image.getClippedImage (pixels),
-                                juce::AffineTransform::scale (1.0f / imageScale).translated (part.getPosition().toFloat()));
+                                juce::AffineTransform::scale (1.0f / imageScale).translated (box.getPosition().toFloat()));
     }
 }
 } // namespace ui
