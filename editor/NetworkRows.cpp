@@ -151,7 +151,7 @@ void NetworkRows::scrollTo (double offset)
 
     scrollY = clamped;
     scrollBar.setCurrentRangeStart (scrollY, juce::dontSendNotification);
-    repaint();
+    redraw();
 }
 
 void NetworkRows::scrollBarMoved (juce::ScrollBar*, double newRangeStart)
@@ -165,20 +165,137 @@ void NetworkRows::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWhee
     scrollTo (scrollY - delta * kWheelPixelsPerUnit);
 }
 
-void NetworkRows::paint (juce::Graphics& g)
+bool NetworkRows::Shown::sameRow (const Shown& o) const
+{
+    return valid && o.valid && row.slot == o.row.slot && row.uid == o.row.uid && row.rank == o.row.rank
+        && row.playing == o.row.playing && row.name == o.row.name && top == o.top && isThis == o.isThis
+        && dragged == o.dragged && dry == o.dry && solo == o.solo && off == o.off;
+}
+
+NetworkRows::Zones NetworkRows::zonesOf (juce::Rectangle<float> r)
+{
+    Zones z;
+    auto rest = r;
+    rest.removeFromLeft (4.0f);
+    z.badge = rest.removeFromLeft (20.0f);
+    rest.removeFromLeft (4.0f);
+    z.arrows = rest.removeFromLeft (14.0f);
+    rest.removeFromLeft (6.0f);
+    z.pills = rest.removeFromRight (62.0f);
+    rest.removeFromRight (6.0f);
+    z.cut = rest.removeFromRight (56.0f);
+    z.level = rest.removeFromRight (56.0f);
+    z.name = rest;
+    return z;
+}
+
+juce::Rectangle<float> NetworkRows::rowArea (float top) const
+{
+    return { 0.0f, top, (float) getWidth() - barSpace (next.count), kRowHeight };
+}
+
+void NetworkRows::step()
 {
     list.clear();
     collectRows (list);
+
+    const auto count = (int) list.size();
+    layOutScrolling (count);
+    revealOwnRow (list);
+
+    next.rows.clear();
+    next.count = count;
+    next.scrollY = scrollY;
+    next.maxScroll = maxScroll;
+    next.bounds = getLocalBounds();
+    next.valid = true;
+
+    const auto& network = proc.getNetwork();
+    const auto soloSlot = network.soloSlot.load();
+
+    // Only rows that show at least in part are drawn, and only they move on.
+    for (int i = 0; i < count; ++i)
+    {
+        const auto top = (float) (i * (double) kRowHeight - scrollY);
+        if (top + kRowHeight <= 0.0f)
+            continue;
+        if (top >= (float) getHeight())
+            break;
+
+        const auto& row = list[(size_t) i];
+        Shown shown;
+        shown.row = row;
+        shown.top = top;
+        shown.isThis = row.slot == proc.getSlotIndex();
+        shown.dragged = dragging && ql::CopyRef { row.slot, row.uid } == dragCopy;
+        shown.dry = ql::isHeardDry (network, row.slot);
+        shown.solo = soloSlot == row.slot;
+        shown.off = network.slots[(size_t) row.slot].off.load() != 0;
+
+        auto& level = levelSmooth[(size_t) row.slot];
+        const auto target = juce::jlimit (0.0f, 1.0f, (row.levelDb + 72.0f) / 66.0f);
+        level = level < target ? target : level + (target - level) * 0.15f;
+        shown.barWidth = juce::jmax (0.0f, level * 50.0f);
+
+        auto& cut = cutSmooth[(size_t) row.slot];
+        cut += (row.cutDb - cut) * 0.3f;
+        shown.cutText = cutText (shown.dry, row.rank, row.targetCount, cut);
+        shown.cutLit = cut > 0.1f;
+        shown.valid = true;
+        next.rows.push_back (std::move (shown));
+    }
+    stepped = true;
+}
+
+void NetworkRows::update()
+{
+    step();
+
+    if (! next.sameFrame (onScreen) || next.rows.size() != onScreen.rows.size())
+    {
+        repaint();
+        return;
+    }
+
+    for (size_t i = 0; i < next.rows.size(); ++i)
+    {
+        const auto& now = next.rows[i];
+        const auto& shown = onScreen.rows[i];
+        const auto r = rowArea (now.top);
+
+        if (! shown.sameRow (now))
+        {
+            // One column past the row: a path cut by a repaint's right edge
+            // loses a 256th of its last column (see paintHighlight).
+            repaint (r.getSmallestIntegerContainer().withTrimmedRight (-1));
+        }
+        else
+        {
+            const auto z = zonesOf (r);
+            if (! shown.sameBar (now))
+                repaint (z.level.getSmallestIntegerContainer());
+            if (! shown.sameCut (now))
+                repaint (z.cut.getSmallestIntegerContainer());
+        }
+    }
+}
+
+void NetworkRows::paint (juce::Graphics& g)
+{
+    // A whole paint that no step came before (a press, a scroll, a window
+    // shown) takes its own, as every paint did before the timer stepped the
+    // rows; a part uncovered shows the rows as they are.
+    if ((! stepped && g.getClipBounds().contains (getLocalBounds())) || next.scrollY != scrollY
+        || next.bounds != getLocalBounds())
+        step();
+    stepped = false;
 
     rows.clear();
     arrows.clear();
     hits.clear();
     badges.clear();
 
-    const auto count = (int) list.size();
-    layOutScrolling (count);
-    revealOwnRow (list);
-
+    const auto count = next.count;
     auto area = getLocalBounds().toFloat();
     if (const auto space = barSpace (count); space > 0.0f)
     {
@@ -187,17 +304,8 @@ void NetworkRows::paint (juce::Graphics& g)
         g.fillRoundedRectangle (groove.reduced (1.0f, 0.0f), 3.0f);
     }
 
-    // Only rows that show at least in part are drawn and given hit boxes.
-    for (int i = 0; i < count; ++i)
-    {
-        const auto top = area.getY() + (float) (i * (double) kRowHeight - scrollY);
-        if (top + kRowHeight <= 0.0f)
-            continue;
-        if (top >= (float) getHeight())
-            break;
-
-        paintRow (g, list[(size_t) i], { area.getX(), top, area.getWidth(), kRowHeight });
-    }
+    for (const auto& shown : next.rows)
+        paintRow (g, shown, { area.getX(), area.getY() + shown.top, area.getWidth(), kRowHeight });
 
     paintEdgeFades (g, area);
 
@@ -208,6 +316,53 @@ void NetworkRows::paint (juce::Graphics& g)
         g.setFont (ui::uiFont (11.0f, false));
         g.drawFittedText ("Put Quillet on the other tracks too. Every copy shows up here and they sort themselves by rank.",
                           below.reduced (4.0f, 0.0f).toNearestInt(), juce::Justification::topLeft, 3);
+    }
+
+    notePainted (g);
+}
+
+// What the screen shows now, cell by cell, so that the next step repaints
+// exactly what differs from it.
+void NetworkRows::notePainted (const juce::Graphics& g)
+{
+    const auto clip = g.getClipBounds();
+    if (clip.contains (getLocalBounds()))
+    {
+        onScreen = next;
+        return;
+    }
+
+    if (! next.sameFrame (onScreen) || next.rows.size() != onScreen.rows.size())
+    {
+        onScreen.valid = false;
+        return;
+    }
+
+    for (size_t i = 0; i < next.rows.size(); ++i)
+    {
+        auto& shown = onScreen.rows[i];
+        const auto& now = next.rows[i];
+        const auto r = rowArea (now.top);
+        if (clip.contains (r.getSmallestIntegerContainer()))
+        {
+            shown = now;
+        }
+        else if (g.clipRegionIntersects (r.getSmallestIntegerContainer()))
+        {
+            const auto z = zonesOf (r);
+            if (! shown.sameRow (now))
+            {
+                shown.valid = false;
+                continue;
+            }
+            if (clip.contains (z.level.getSmallestIntegerContainer()))
+                shown.barWidth = now.barWidth;
+            if (clip.contains (z.cut.getSmallestIntegerContainer()))
+            {
+                shown.cutText = now.cutText;
+                shown.cutLit = now.cutLit;
+            }
+        }
     }
 }
 
@@ -223,8 +378,15 @@ void NetworkRows::paintDropMarker (juce::Graphics& g) const
     qlui::drawDropMarker (g, span, y, qlui::dropRank (rows, dragCopy.slot, dragY));
 }
 
+void NetworkRows::redraw()
+{
+    stepped = false;
+    repaint();
+}
+
 void NetworkRows::repaintDrag()
 {
+    stepped = false;
     // The drop marker reaches past the rows, over the panel around them.
     if (auto* parent = getParentComponent())
         parent->repaint();
@@ -252,77 +414,100 @@ void NetworkRows::paintEdgeFades (juce::Graphics& g, juce::Rectangle<float> area
     }
 }
 
-void NetworkRows::paintRow (juce::Graphics& g, const Row& row, juce::Rectangle<float> r)
+void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectangle<float> r)
 {
-    const auto isThis = row.slot == proc.getSlotIndex();
-    const auto& network = proc.getNetwork();
-    const auto& slot = network.slots[(size_t) row.slot];
+    const auto& row = shown.row;
     const auto colour = qlui::rankColour (row.rank);
 
     rows.push_back ({ row.slot, r, row.rank, row.uid });
-
-    if (dragging && ql::CopyRef { row.slot, row.uid } == dragCopy)
-    {
-        g.setColour (at (colour, 0x2e));
-        g.fillRoundedRectangle (r.reduced (0.0f, 1.0f), 5.0f);
-    }
-    else if (isThis)
-    {
-        g.setColour (at (kAccent, 0x1a));
-        g.fillRoundedRectangle (r.reduced (0.0f, 1.0f), 5.0f);
-    }
-
-    auto zones = r;
-    zones.removeFromLeft (4.0f);
-    const auto badgeBox = zones.removeFromLeft (20.0f);
-    zones.removeFromLeft (4.0f);
-    const auto arrowBox = zones.removeFromLeft (14.0f);
-    zones.removeFromLeft (6.0f);
-    const auto pillBox = zones.removeFromRight (62.0f);
-    zones.removeFromRight (6.0f);
-    const auto cutBox = zones.removeFromRight (56.0f);
-    const auto levelBox = zones.removeFromRight (56.0f);
-    const auto nameBox = zones;
-
-    const auto circle = badgeBox.withSizeKeepingCentre (18.0f, 18.0f);
-    g.setColour (row.playing ? colour : at (colour, 0x66));
-    g.fillEllipse (circle);
-    g.setColour (ui::blackAt (0xd9));
-    g.setFont (ui::uiFont (11.0f, true));
-    g.drawText (juce::String (row.rank), circle, juce::Justification::centred, true);
-    badges.push_back ({ row.slot, circle, row.uid });
+    const auto zones = zonesOf (r);
 
     Arrow arrow { row.slot, {}, {}, row.rank, row.uid };
-    qlui::drawArrows (g, arrowBox, arrow.up, arrow.down, row.rank >= 2, row.rank < 8);
+    Hit hit { row.slot, {}, {}, row.uid };
+    badges.push_back ({ row.slot, zones.badge.withSizeKeepingCentre (18.0f, 18.0f), row.uid });
+
+    // Every fill and glyph pays for each rectangle of the clip, and the
+    // outlines are stroked before any clip applies: a row draws within its
+    // own box, and only the parts a repaint reaches.
+    const juce::Graphics::ScopedSaveState saved (g);
+    if (! g.reduceClipRegion (r.getSmallestIntegerContainer()))
+    {
+        qlui::arrowBoxes (zones.arrows, arrow.up, arrow.down);
+        qlui::soloOffBoxes (zones.pills, hit.solo, hit.off);
+        arrows.push_back (arrow);
+        hits.push_back (hit);
+        return;
+    }
+
+    if (shown.dragged)
+        paintHighlight (g, r, at (colour, 0x2e));
+    else if (shown.isThis)
+        paintHighlight (g, r, at (kAccent, 0x1a));
+
+    const auto circle = badges.back().box;
+    if (g.clipRegionIntersects (circle.getSmallestIntegerContainer()))
+    {
+        g.setColour (row.playing ? colour : at (colour, 0x66));
+        g.fillEllipse (circle);
+        g.setColour (ui::blackAt (0xd9));
+        g.setFont (ui::uiFont (11.0f, true));
+        g.drawText (juce::String (row.rank), circle, juce::Justification::centred, true);
+    }
+
+    if (g.clipRegionIntersects (zones.arrows.getSmallestIntegerContainer()))
+        qlui::drawArrows (g, zones.arrows, arrow.up, arrow.down, row.rank >= 2, row.rank < 8);
+    else
+        qlui::arrowBoxes (zones.arrows, arrow.up, arrow.down);
     arrows.push_back (arrow);
 
-    Hit hit { row.slot, {}, {}, row.uid };
-    qlui::drawSoloOff (g, pillBox, network.soloSlot.load() == row.slot, slot.off.load() != 0, hit.solo, hit.off);
+    if (g.clipRegionIntersects (zones.pills.getSmallestIntegerContainer()))
+        qlui::drawSoloOff (g, zones.pills, shown.solo, shown.off, hit.solo, hit.off);
+    else
+        qlui::soloOffBoxes (zones.pills, hit.solo, hit.off);
     hits.push_back (hit);
 
-    const auto dry = ql::isHeardDry (network, row.slot);
+    const auto bar = zones.level.withSizeKeepingCentre (50.0f, 5.0f);
+    if (g.clipRegionIntersects (bar.getSmallestIntegerContainer()))
+    {
+        g.setColour (ui::colours::track);
+        g.fillRoundedRectangle (bar, 2.5f);
+        g.setColour (at (colour, 0xe6));
+        g.fillRoundedRectangle (bar.withWidth (shown.barWidth), 2.5f);
+    }
 
-    auto& level = levelSmooth[(size_t) row.slot];
-    const auto target = juce::jlimit (0.0f, 1.0f, (row.levelDb + 72.0f) / 66.0f);
-    level = level < target ? target : level + (target - level) * 0.15f;
-    const auto bar = levelBox.withSizeKeepingCentre (50.0f, 5.0f);
-    g.setColour (ui::colours::track);
-    g.fillRoundedRectangle (bar, 2.5f);
-    g.setColour (at (colour, 0xe6));
-    g.fillRoundedRectangle (bar.withWidth (juce::jmax (0.0f, level * 50.0f)), 2.5f);
-
-    auto& cut = cutSmooth[(size_t) row.slot];
-    cut += (row.cutDb - cut) * 0.3f;
-    g.setColour (cut > 0.1f ? kCut : at (ui::colours::dim, 0x99));
+    g.setColour (shown.cutLit ? kCut : at (ui::colours::dim, 0x99));
     g.setFont (ui::uiFont (11.0f, true));
-    g.drawText (cutText (dry, row.rank, row.targetCount, cut), cutBox, juce::Justification::centredRight, true);
+    g.drawText (shown.cutText, zones.cut, juce::Justification::centredRight, true);
 
-    g.setFont (ui::uiFont (12.0f, isThis));
-    g.setColour (dry ? at (ui::colours::dim, 0x99)
-                 : row.playing ? (isThis ? ui::colours::text : at (ui::colours::text, 0xcc))
-                               : ui::colours::dim);
-    const auto suffix = isThis ? "  (this)" : row.playing ? "" : "  (idle)";
-    g.drawText (row.name + suffix, nameBox, juce::Justification::centredLeft, true);
+    const auto nameBox = zones.name;
+    if (g.clipRegionIntersects (nameBox.getSmallestIntegerContainer()))
+    {
+        g.setFont (ui::uiFont (12.0f, shown.isThis));
+        g.setColour (shown.dry ? at (ui::colours::dim, 0x99)
+                     : row.playing ? (shown.isThis ? ui::colours::text : at (ui::colours::text, 0xcc))
+                                   : ui::colours::dim);
+        const auto suffix = shown.isThis ? "  (this)" : row.playing ? "" : "  (idle)";
+        g.drawText (row.name + suffix, nameBox, juce::Justification::centredLeft, true);
+    }
+}
+
+// The row's rounded highlight. JUCE draws a path that a clip's right edge
+// cuts a 256th lighter in its last column, so a repaint of one cell would
+// leave a seam: the straight middle is filled as a rectangle, which any clip
+// cuts cleanly, and only the rounded ends as paths.
+void NetworkRows::paintHighlight (juce::Graphics& g, juce::Rectangle<float> row, juce::Colour c)
+{
+    const auto box = row.reduced (0.0f, 1.0f);
+    const auto middle = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (box.getX() + 6.0f), (int) std::floor (row.getY()),
+                                                                   (int) std::floor (box.getRight() - 6.0f), (int) std::ceil (row.getBottom()));
+    g.setColour (c);
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (middle);
+        if (! g.isClipEmpty())
+            g.fillRoundedRectangle (box, 5.0f);
+    }
+    g.fillRect (box.withLeft ((float) middle.getX()).withRight ((float) middle.getRight()));
 }
 
 juce::String NetworkRows::tooltipAt (juce::Point<float> p) const
@@ -417,7 +602,7 @@ void NetworkRows::mouseDown (const juce::MouseEvent& e)
 
     if (pressArrow (p))
     {
-        repaint();
+        redraw();
         return;
     }
 
@@ -426,7 +611,7 @@ void NetworkRows::mouseDown (const juce::MouseEvent& e)
 
     if (pressPill (p))
     {
-        repaint();
+        redraw();
         return;
     }
 

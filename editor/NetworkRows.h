@@ -56,6 +56,11 @@ public:
     void resized() override;
     juce::String getTooltip() override;
 
+    // Takes the rows a step toward the registry, as a paint would, and asks
+    // to repaint only the rows and cells whose shown values moved. The
+    // editor's timer calls it; a paint without a step before it takes one.
+    void update();
+
     // The giving-way column of a row: "off", "leads" (only for a copy that
     // gives way to nobody: rank 1 without chosen tracks) or the smoothed cut.
     static juce::String cutText (bool heardDry, int rank, int targetCount, float cutDb);
@@ -103,21 +108,67 @@ private:
         bool playing = false;
     };
 
+    // What one drawn row shows. The level bar and the cut text change while
+    // a copy plays; anything else changing draws the whole row again.
+    struct Shown
+    {
+        Row row;
+        float top = 0.0f;
+        bool isThis = false, dragged = false, dry = false, solo = false, off = false;
+        float barWidth = 0.0f;
+        juce::String cutText;
+        bool cutLit = false;
+        bool valid = false;
+
+        bool sameRow (const Shown& o) const;
+        bool sameBar (const Shown& o) const { return barWidth == o.barWidth; }
+        bool sameCut (const Shown& o) const { return cutText == o.cutText && cutLit == o.cutLit; }
+    };
+
+    // The whole list as shown: its rows in view and what lies around them.
+    struct Picture
+    {
+        std::vector<Shown> rows;
+        int count = -1;
+        double scrollY = 0.0, maxScroll = 0.0;
+        juce::Rectangle<int> bounds;
+        bool valid = false;
+
+        bool sameFrame (const Picture& o) const
+        {
+            return valid && o.valid && count == o.count && scrollY == o.scrollY && maxScroll == o.maxScroll && bounds == o.bounds;
+        }
+    };
+
+    struct Zones
+    {
+        juce::Rectangle<float> badge, arrows, name, level, cut, pills;
+    };
+
     static bool rowOrder (const Row& a, const Row& b);
+    static Zones zonesOf (juce::Rectangle<float> r);
 
     void collectRows (std::vector<Row>& out) const;
     void layOutScrolling (int rowCount);
     void revealOwnRow (const std::vector<Row>& list);
-    void paintRow (juce::Graphics& g, const Row& row, juce::Rectangle<float> r);
+    void step();
+    juce::Rectangle<float> rowArea (float top) const;
+    void paintRow (juce::Graphics& g, const Shown& shown, juce::Rectangle<float> r);
+    static void paintHighlight (juce::Graphics& g, juce::Rectangle<float> row, juce::Colour c);
+    void notePainted (const juce::Graphics& g);
     void paintEdgeFades (juce::Graphics& g, juce::Rectangle<float> area) const;
     bool pressArrow (juce::Point<float> p);
     bool pressBadge (juce::Point<float> p);
     bool pressPill (juce::Point<float> p);
     void endDrag();
+    // Repaints the whole list from the registry as it is now, after a press or a scroll.
+    void redraw();
     void repaintDrag();
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
 
     std::vector<Row> list;
+    Picture next, onScreen;
+    bool stepped = false;
     double scrollY = 0.0;
     double maxScroll = 0.0;
     bool ownRowRevealed = false;

@@ -38,11 +38,25 @@ void NetworkView::resized()
     list.setBounds (area.toNearestInt());
 }
 
+juce::Rectangle<int> NetworkView::headerArea() const
+{
+    return innerArea (getLocalBounds()).removeFromTop (14.0f).getSmallestIntegerContainer();
+}
+
+void NetworkView::update()
+{
+    if (copiesListed (proc.getNetwork()) != headerCount)
+        repaint (headerArea());
+    list.update();
+}
+
 void NetworkView::paint (juce::Graphics& g)
 {
     windowCache.draw (g, getLocalBounds(), 0, [this] (juce::Graphics& cache) { ui::paintLedWindow (cache, getLocalBounds().toFloat()); });
 
     const auto count = copiesListed (proc.getNetwork());
+    if (g.getClipBounds().contains (headerArea()))
+        headerCount = count;
     // The column names stay above their columns when the scroll bar takes its strip.
     const auto header = innerArea (getLocalBounds()).removeFromTop (14.0f).withTrimmedRight (list.barSpace (count));
     g.setFont (ui::uiFont (10.0f, true));

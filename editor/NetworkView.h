@@ -17,11 +17,18 @@ public:
     void resized() override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
+    // Called every tick: the header repaints when the count of copies
+    // changes, the rows where what they show changed.
+    void update();
+
     PriorityProcessor& proc;
     NetworkRows list;
 
 private:
+    juce::Rectangle<int> headerArea() const;
+
     ui::PaintCache windowCache { true };
+    int headerCount = -1;   // the count of copies the header shows
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NetworkView)
 };

@@ -126,6 +126,7 @@ PriorityEditor::PriorityEditor (PriorityProcessor& p)
 
     mixView = std::make_unique<MixView> (proc);
     addChildComponent (*mixView);
+    addMouseListener (this, true);
 
     // Whoever places the window may ask for another size; the layout holds
     // only at this one.
@@ -138,6 +139,8 @@ PriorityEditor::PriorityEditor (PriorityProcessor& p)
 
 PriorityEditor::~PriorityEditor()
 {
+    removeMouseListener (this);
+    tooltips.reset();
     // No menu result may arrive for a window that is going.
     juce::PopupMenu::dismissAllActiveMenus();
     stopTimer();
@@ -154,6 +157,20 @@ void PriorityEditor::parentSizeChanged()
         return;
 
     scaleToFit (parent->getWidth(), parent->getHeight() - getBoundsInParent().getY());
+}
+
+void PriorityEditor::mouseEnter (const juce::MouseEvent&)
+{
+    if (tooltips == nullptr)
+        tooltips = std::make_unique<juce::TooltipWindow> (this, 600);
+}
+
+void PriorityEditor::mouseExit (const juce::MouseEvent& e)
+{
+    // By now the pointer's component is the one it went to.
+    const auto* now = e.source.getComponentUnderMouse();
+    if (now == nullptr || (now != this && ! isParentOf (now)))
+        tooltips.reset();
 }
 
 void PriorityEditor::scaleToFit (int width, int height)
@@ -271,8 +288,8 @@ void PriorityEditor::paint (juce::Graphics& g)
 
 void PriorityEditor::timerCallback()
 {
-    spectrum.repaint();
-    network.repaint();
+    spectrum.update();
+    network.update();
     updateMeters();
     updateCaptions();
     updateStatusLines();

@@ -24,6 +24,11 @@ public:
     void timerCallback() override;
     void parentSizeChanged() override;
 
+    // Tooltips live while the pointer is over the window: their window
+    // polls the pointer several times a second, a round trip to the display.
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+
     // Scales the whole window (never its layout) to the largest size that
     // fits width x height with its proportions kept.
     void scaleToFit (int width, int height);
@@ -48,7 +53,7 @@ public:
 
     PriorityProcessor& proc;
     ui::VelketLook look;
-    juce::TooltipWindow tooltips { this, 600 };
+    std::unique_ptr<juce::TooltipWindow> tooltips;
     juce::ToggleButton compareButton { "COMPARE" };
     juce::ToggleButton gainMatchButton { "GAIN MATCH" };
     juce::AudioProcessorValueTreeState::ButtonAttachment compareAttachment;

@@ -60,56 +60,113 @@ struct Axes
     }
 };
 
-// Band values read between the band centres: as a line, or as an area down to the plot's floor.
-juce::Path bandPath (const Bands& b, const Axes& axes, bool closed)
+// Where each point of a band curve stands: across the axis, and between
+// which band centres it reads. The same for every view and every frame.
+struct BandPoint
+{
+    float across;   // 0 at the lowest frequency, 1 at the highest
+    size_t lower, upper;
+    double frac;
+};
+
+const std::array<BandPoint, kBandPathPoints>& bandPoints()
+{
+    static const auto points = [] {
+        std::array<BandPoint, kBandPathPoints> table {};
+        for (int i = 0; i < kBandPathPoints; ++i)
+        {
+            const auto hz = pointHz (i, kBandPathPoints);
+            const auto p = (ql::kNumBands - 1) * std::log (hz / 40.0) / std::log (400.0);
+            const auto lower = juce::jlimit (0, ql::kNumBands - 1, (int) std::floor (p));
+            const auto upper = juce::jlimit (0, ql::kNumBands - 2, (int) std::floor (p)) + 1;
+            table[(size_t) i] = { (float) (std::log (hz / kLowestHz) / std::log (kSpan)), (size_t) lower, (size_t) upper,
+                                  juce::jlimit (0.0, 1.0, p - lower) };
+        }
+        return table;
+    }();
+    return points;
+}
+
+// Band values read between the band centres, as a line.
+juce::Path bandPath (const Bands& b, const Axes& axes)
 {
     juce::Path path;
-    if (closed)
-        path.startNewSubPath (axes.plot.getBottomLeft());
-
-    for (int i = 0; i < kBandPathPoints; ++i)
+    path.preallocateSpace (3 * kBandPathPoints + 3);
+    for (size_t i = 0; i < (size_t) kBandPathPoints; ++i)
     {
-        const auto hz = pointHz (i, kBandPathPoints);
-        const auto p = (ql::kNumBands - 1) * std::log (hz / 40.0) / std::log (400.0);
-        const auto lower = juce::jlimit (0, ql::kNumBands - 1, (int) std::floor (p));
-        const auto upper = juce::jlimit (0, ql::kNumBands - 2, (int) std::floor (p)) + 1;
-        const auto frac = juce::jlimit (0.0, 1.0, p - lower);
-        const auto v = b[(size_t) lower] + (b[(size_t) upper] - b[(size_t) lower]) * frac;
-
-        const juce::Point<float> point { axes.x (hz), axes.levelY (v) };
-        if (i == 0 && ! closed)
-            path.startNewSubPath (point);
+        const auto& point = bandPoints()[i];
+        const auto v = b[point.lower] + (b[point.upper] - b[point.lower]) * point.frac;
+        const juce::Point<float> at { axes.plot.getX() + axes.plot.getWidth() * point.across, axes.levelY (v) };
+        if (i == 0)
+            path.startNewSubPath (at);
         else
-            path.lineTo (point);
-    }
-
-    if (closed)
-    {
-        path.lineTo (axes.plot.getBottomRight());
-        path.closeSubPath();
+            path.lineTo (at);
     }
     return path;
+}
+
+// The area under a band line, down to the plot's floor.
+juce::Path areaUnder (const juce::Path& line, const Axes& axes)
+{
+    juce::Path area;
+    area.preallocateSpace (3 * kBandPathPoints + 9);
+    area.startNewSubPath (axes.plot.getBottomLeft());
+    juce::Path::Iterator it (line);
+    while (it.next())
+        area.lineTo (it.x1, it.y1);
+    area.lineTo (axes.plot.getBottomRight());
+    area.closeSubPath();
+    return area;
+}
+
+// Each cut point's distance from each band centre, as the bell reads it.
+const std::array<std::array<double, ql::kNumBands>, kCutPoints>& cutDistances()
+{
+    static const auto table = [] {
+        std::array<std::array<double, ql::kNumBands>, kCutPoints> r {};
+        for (int i = 0; i < kCutPoints; ++i)
+        {
+            const auto hz = pointHz (i, kCutPoints);
+            for (int k = 0; k < ql::kNumBands; ++k)
+            {
+                const auto fc = ql::bandCentreHz (k);
+                r[(size_t) i][(size_t) k] = hz / fc - fc / hz;
+            }
+        }
+        return r;
+    }();
+    return table;
+}
+
+const std::array<float, kCutPoints>& cutAcross()
+{
+    static const auto table = [] {
+        std::array<float, kCutPoints> across {};
+        for (int i = 0; i < kCutPoints; ++i)
+            across[(size_t) i] = (float) (std::log (pointHz (i, kCutPoints) / kLowestHz) / std::log (kSpan));
+        return across;
+    }();
+    return table;
 }
 
 // The whole-track duck plus every band's dip, each as the bell the engine estimates it by.
 CutCurve cutCurve (const Bands& cut, float giveWayDb, double focus)
 {
     const auto q = ql::dipQ (focus);
+    const auto& distances = cutDistances();
     CutCurve depth {};
-    for (int i = 0; i < kCutPoints; ++i)
+    for (size_t i = 0; i < (size_t) kCutPoints; ++i)
     {
-        const auto hz = pointHz (i, kCutPoints);
         double sum = giveWayDb;
-        for (int k = 0; k < ql::kNumBands; ++k)
+        for (size_t k = 0; k < (size_t) ql::kNumBands; ++k)
         {
-            const double dip = cut[(size_t) k];
+            const double dip = cut[k];
             if (dip < ql::kMinDipDb)
                 continue;
-            const auto fc = ql::bandCentreHz (k);
-            const auto r = hz / fc - fc / hz;
+            const auto r = distances[i][k];
             sum += dip / (1.0 + q * q * r * r);
         }
-        depth[(size_t) i] = sum;
+        depth[i] = sum;
     }
     return depth;
 }
@@ -150,12 +207,12 @@ void paintLimits (juce::Graphics& g, const Axes& axes, double lowHz, double high
     g.fillRect (plot.withLeft (highX));
 }
 
-void paintOwn (juce::Graphics& g, const Axes& axes, const Bands& own, const juce::Path& line, juce::Colour c)
+void paintOwn (juce::Graphics& g, const Axes& axes, const juce::Path& line, juce::Colour c)
 {
     const auto& plot = axes.plot;
     g.setGradientFill (juce::ColourGradient (c.withAlpha ((juce::uint8) 0x59), 0.0f, plot.getY(),
                                              c.withAlpha ((juce::uint8) 0x0a), 0.0f, plot.getBottom(), false));
-    g.fillPath (bandPath (own, axes, true));
+    g.fillPath (areaUnder (line, axes));
 
     g.setColour (c.withAlpha ((juce::uint8) 0xcc));
     g.strokePath (line, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
@@ -178,9 +235,11 @@ juce::Path cutLine (const Axes& axes, const CutCurve& depth, double maxDepth)
     if (maxDepth <= kVisibleCutDb)
         return line;
 
+    line.preallocateSpace (3 * kCutPoints);
     for (int i = 0; i < kCutPoints; ++i)
     {
-        const juce::Point<float> point { axes.x (pointHz (i, kCutPoints)), axes.cutY (depth[(size_t) i]) };
+        const juce::Point<float> point { axes.plot.getX() + axes.plot.getWidth() * cutAcross()[(size_t) i],
+                                         axes.cutY (depth[(size_t) i]) };
         if (i == 0)
             line.startNewSubPath (point);
         else
@@ -322,19 +381,61 @@ void SpectrumView::smooth (const Reading& reading)
     primed = true;
 }
 
-juce::RectangleList<int> SpectrumView::changedArea (const Drawn& before, const Drawn& after)
+bool SpectrumView::Drawn::sameFrame (const Drawn& o) const
 {
-    if (before.bounds != after.bounds || before.lowHz != after.lowHz || before.highHz != after.highHz
-        || before.colour != after.colour || before.cutLine.isEmpty() != after.cutLine.isEmpty())
+    return bounds == o.bounds && lowHz == o.lowHz && highHz == o.highHz && colour == o.colour
+        && cutLine.isEmpty() == o.cutLine.isEmpty();
+}
+
+juce::RectangleList<int> SpectrumView::changedPixels (const Drawn& before, const Drawn& after)
+{
+    if (! before.sameFrame (after))
         return after.bounds;
 
+    const std::pair<const ui::CurveExtent*, const ui::CurveExtent*> moved[] {
+        { before.ownLine != after.ownLine ? &before.ownExtent : nullptr, &after.ownExtent },
+        { before.aboveLine != after.aboveLine ? &before.aboveExtent : nullptr, &after.aboveExtent },
+        { before.cutLine != after.cutLine ? &before.cutExtent : nullptr, &after.cutExtent }
+    };
+
+    // Strip by strip, the boxes of the curves that moved, those that
+    // overlap joined: a few rectangles that never overlap, so that the
+    // screen's list of areas stays short.
     juce::RectangleList<int> changed;
-    if (before.ownLine != after.ownLine)
-        ui::CurveExtent::addChange (changed, before.ownExtent, after.ownExtent);
-    if (before.aboveLine != after.aboveLine)
-        ui::CurveExtent::addChange (changed, before.aboveExtent, after.aboveExtent);
-    if (before.cutLine != after.cutLine)
-        ui::CurveExtent::addChange (changed, before.cutExtent, after.cutExtent);
+    for (int s = 0; s < ui::CurveExtent::kStrips; ++s)
+    {
+        std::array<juce::Rectangle<int>, 3> boxes;
+        size_t count = 0;
+        for (const auto& [old, now] : moved)
+            if (old != nullptr)
+                if (const auto box = ui::CurveExtent::changeInStrip (*old, *now, s); ! box.isEmpty())
+                    boxes[count++] = box;
+
+        for (auto joined = true; joined;)
+        {
+            joined = false;
+            for (size_t i = 0; i < count && ! joined; ++i)
+                for (size_t j = i + 1; j < count && ! joined; ++j)
+                    if (boxes[i].intersects (boxes[j]))
+                    {
+                        boxes[i] = boxes[i].getUnion (boxes[j]);
+                        boxes[j] = boxes[--count];
+                        joined = true;
+                    }
+        }
+
+        for (size_t i = 0; i < count; ++i)
+            changed.addWithoutMerging (boxes[i].getIntersection (after.bounds));
+    }
+    return changed;
+}
+
+juce::RectangleList<int> SpectrumView::changedArea (const Drawn& before, const Drawn& after)
+{
+    if (! before.sameFrame (after))
+        return after.bounds;
+
+    const auto changed = changedPixels (before, after);
 
     // Every fill pays for each rectangle of the clip: join the boxes into a
     // few columns.
@@ -355,58 +456,133 @@ juce::RectangleList<int> SpectrumView::changedArea (const Drawn& before, const D
     return columns;
 }
 
-void SpectrumView::paint (juce::Graphics& g)
+juce::Rectangle<int> SpectrumView::textStrip() const
 {
-    auto area = getLocalBounds().reduced (16, 12);
-    const auto strip = area.removeFromTop (16).toFloat();
+    return getLocalBounds().reduced (16, 12).removeFromTop (16);
+}
+
+namespace
+{
+// The plot of a view of a size: below the text strip, above the labels.
+Axes axesOf (juce::Rectangle<int> bounds)
+{
+    auto area = bounds.reduced (16, 12);
+    area.removeFromTop (16);
     area.removeFromTop (6);
     area.removeFromBottom (14);
-    const Axes axes { area.toFloat() };
+    return { area.toFloat() };
+}
+} // namespace
 
+void SpectrumView::step()
+{
+    const auto axes = axesOf (getLocalBounds());
     const auto params = proc.currentParams();
     const auto reading = read();
     smooth (reading);
-    const auto maskerCount = reading.maskerCount;
     const auto role = qlui::giveWayRole (params.rank, params.targetCount);
     const auto depth = cutCurve (cut, giveWayDb, params.focus);
     const auto maxDepth = maxDepthOf (depth);
 
     // Wider than any stroke, its joins and their smoothing.
     constexpr float kStrokeReach = 5.0f;
-    Drawn next;
+    next = {};
     next.bounds = getLocalBounds();
     next.lowHz = params.lowHz;
     next.highHz = params.highHz;
     next.colour = qlui::rankColour (params.rank);
-    next.ownLine = bandPath (own, axes, false);
-    if (maskerCount > 0)
-        next.aboveLine = bandPath (above, axes, false);
+    next.maskerCount = reading.maskerCount;
+    next.ownLine = bandPath (own, axes);
+    if (next.maskerCount > 0)
+        next.aboveLine = bandPath (above, axes);
     next.cutLine = cutLine (axes, depth, maxDepth);
     next.ownExtent = { axes.plot, next.ownLine, kStrokeReach };
     next.aboveExtent = { axes.plot, next.aboveLine, kStrokeReach };
     next.cutExtent = { axes.plot, next.cutLine, kStrokeReach };
+    next.maskers = maskerText (role, next.maskerCount);
+    next.shown = status (role, next.maskerCount, maxDepth);
+    stepped = true;
+}
+
+void SpectrumView::update()
+{
+    step();
+
+    auto area = changedPixels (drawn, next);
+    if (next.maskers != drawn.maskers || next.colour != drawn.colour)
+    {
+        area.add (textStrip());
+    }
+    else if (next.shown.text != drawn.shown.text || next.shown.colour != drawn.shown.colour)
+    {
+        // The status stands at the strip's right end.
+        const auto font = ui::uiFont (10.0f, true);
+        const auto width = juce::jmax (ui::textWidth (font, next.shown.text), ui::textWidth (font, drawn.shown.text));
+        const auto strip = textStrip();
+        area.add (strip.withLeft (strip.getRight() - (int) width - 2));
+    }
+
+    // What an earlier paint did not reach is still to be drawn.
+    area.add (unpainted);
+    area.add (mayBeStale);
+    mayBeStale.clear();
+    unpainted = area;
+    for (const auto& r : area)
+        repaint (r);
+}
+
+void SpectrumView::paint (juce::Graphics& g)
+{
+    // A whole paint that no step came before (the window shown, a test's
+    // picture) takes its own; the screen may still show the step before
+    // where the clip did not reach, so the next update repaints that too.
+    // A part uncovered shows the frame as it is.
+    if (next.bounds != getLocalBounds() || (! stepped && g.getClipBounds().contains (getLocalBounds())))
+    {
+        step();
+        if (drawn.bounds == next.bounds)
+            mayBeStale.add (changedPixels (drawn, next));
+    }
+    stepped = false;
+
+    const auto axes = axesOf (getLocalBounds());
+    const auto strip = textStrip().toFloat();
+    const auto maskerCount = next.maskerCount;
 
     // With audio playing the curves move on every repaint, but by little:
     // only the strips around the old and the new curves are drawn again.
     // The legend and the status line go over the frame, as text.
-    frame.draw (g, getLocalBounds(), changedArea (drawn, next), [this, &axes, &next, maskerCount] (juce::Graphics& f) {
-        // The window and its grid only change with the size.
-        windowCache.draw (f, getLocalBounds(), 0, [this, axes] (juce::Graphics& cache) {
-            ui::paintLedWindow (cache, getLocalBounds().toFloat());
-            paintGrid (cache, axes);
-        });
+    // The window, its grid and the limits change only with the size and the limits.
+    const auto paintBackdrop = [this, axes] (juce::Graphics& b) {
+        ui::paintLedWindow (b, getLocalBounds().toFloat());
+        paintGrid (b, axes);
+        paintLimits (b, axes, next.lowHz, next.highHz);
+    };
+    if (next.lowHz != backdropLowHz || next.highHz != backdropHighHz)
+    {
+        backdropLowHz = next.lowHz;
+        backdropHighHz = next.highHz;
+        ++backdropKey;
+    }
+    frame.draw (g, getLocalBounds(), changedArea (drawn, next), unpainted, backdropKey, paintBackdrop,
+                [this, &axes, maskerCount] (juce::Graphics& f) {
+                    paintOwn (f, axes, next.ownLine, next.colour);
+                    if (maskerCount > 0)
+                        paintAbove (f, next.aboveLine);
+                    paintCut (f, axes, next.cutLine);
+                });
+    drawn = next;
 
-        paintLimits (f, axes, next.lowHz, next.highHz);
-        paintOwn (f, axes, own, next.ownLine, next.colour);
-        if (maskerCount > 0)
-            paintAbove (f, next.aboveLine);
-        paintCut (f, axes, next.cutLine);
-    });
-    drawn = std::move (next);
+    if (g.getClipBounds().contains (unpainted.getBounds()))
+        unpainted.clear();
+
+    // Glyphs pay for every rectangle of the clip: only the strip's count.
+    const juce::Graphics::ScopedSaveState saved (g);
+    if (! g.reduceClipRegion (strip.getSmallestIntegerContainer()))
+        return;
 
     g.setFont (ui::uiFont (10.0f, true));
-    paintLegend (g, strip, drawn.colour, maskerText (role, maskerCount));
-    const auto shown = status (role, maskerCount, maxDepth);
-    g.setColour (shown.colour);
-    g.drawText (shown.text, strip, juce::Justification::centredRight, true);
+    paintLegend (g, strip, drawn.colour, drawn.maskers);
+    g.setColour (drawn.shown.colour);
+    g.drawText (drawn.shown.text, strip, juce::Justification::centredRight, true);
 }

@@ -3,7 +3,6 @@
 #include "processor/PluginProcessor.h"
 #include "ui/CurveExtent.h"
 #include "ui/FrameBuffer.h"
-#include "ui/PaintCache.h"
 #include "views/GiveWayRole.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,8 +10,8 @@
 #include <array>
 
 // This track's spectrum against the summed spectrum of the tracks it gives
-// way to, with the cut it applies hanging from the top. The editor repaints
-// it; every repaint moves the shown values a step toward the meters.
+// way to, with the cut it applies hanging from the top. The editor's timer
+// updates it; every step moves the shown values a step toward the meters.
 class SpectrumView : public juce::Component
 {
 public:
@@ -20,6 +19,11 @@ public:
     ~SpectrumView() override;
 
     void paint (juce::Graphics&) override;
+
+    // Moves the shown values a step toward the meters and asks to repaint
+    // only where the picture changes: around the curves that moved and the
+    // texts that changed. A paint without a step before it takes one.
+    void update();
 
     struct Status
     {
@@ -52,7 +56,7 @@ private:
     Reading read() const;
     void smooth (const Reading& reading);
 
-    // What a paint drew, to find what the next one changes.
+    // What a paint draws, to find what the next one changes.
     struct Drawn
     {
         juce::Rectangle<int> bounds;
@@ -60,9 +64,22 @@ private:
         juce::Colour colour;
         juce::Path ownLine, aboveLine, cutLine;
         ui::CurveExtent ownExtent, aboveExtent, cutExtent;
+        int maskerCount = 0;
+        juce::String maskers;
+        Status shown;
+
+        // Drawn over the same plot and limits, in the same colour, with a cut line or without.
+        bool sameFrame (const Drawn& o) const;
     };
 
+    void step();
+    juce::Rectangle<int> textStrip() const;
+
+    // Where the frame is drawn again: a few columns, as every fill pays for
+    // each rectangle of the clip.
     static juce::RectangleList<int> changedArea (const Drawn& before, const Drawn& after);
+    // Where the screen changes: the strips around each curve that moved.
+    static juce::RectangleList<int> changedPixels (const Drawn& before, const Drawn& after);
 
     PriorityProcessor& proc;
     Bands own {};
@@ -70,9 +87,13 @@ private:
     Bands cut {};
     float giveWayDb = 0.0f;
     bool primed = false;
-    ui::PaintCache windowCache { true };
     ui::FrameBuffer frame;
-    Drawn drawn;
+    double backdropLowHz = 0.0, backdropHighHz = 0.0;
+    int backdropKey = 0;
+    Drawn drawn, next;
+    bool stepped = false;
+    juce::RectangleList<int> unpainted;   // asked for, not yet painted
+    juce::RectangleList<int> mayBeStale;  // changed by a paint's own step, maybe outside its clip
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumView)
 };

@@ -1,6 +1,7 @@
 #include "ui/CurveExtent.h"
 
 #include <cmath>
+#include <limits>
 
 namespace ui
 {
@@ -69,5 +70,27 @@ void CurveExtent::addChange (juce::RectangleList<int>& out, const CurveExtent& b
         if (! a.isEmpty() || ! b.isEmpty())
             out.add ((a.isEmpty() ? b : b.isEmpty() ? a : a.getUnion (b)).getSmallestIntegerContainer());
     }
+}
+juce::Rectangle<int> CurveExtent::changeInStrip (const CurveExtent& before, const CurveExtent& after, int s)
+{
+    const auto& a = before.boxes[(size_t) s];
+    const auto& b = after.boxes[(size_t) s];
+    if (a.isEmpty() && b.isEmpty())
+        return {};
+
+    const auto box = (a.isEmpty() ? b : b.isEmpty() ? a : a.getUnion (b)).getSmallestIntegerContainer();
+    const auto columns = after.stripColumns (s).getIntersectionWith ({ box.getX(), box.getRight() });
+    return box.withLeft (columns.getStart()).withRight (columns.getEnd());
+}
+
+// A box reaches past its strip only by the pad, and the neighbour's box
+// holds every segment within the pad of that neighbour: so the strips'
+// columns, whole pixels from the floor of each edge, cover every change.
+juce::Range<int> CurveExtent::stripColumns (int s) const
+{
+    const auto edge = [this] (int k) { return (int) std::floor (area.getX() + area.getWidth() * (float) k / (float) kStrips); };
+    const auto left = s == 0 ? std::numeric_limits<int>::min() / 2 : edge (s);
+    const auto right = s == kStrips - 1 ? std::numeric_limits<int>::max() / 2 : edge (s + 1);
+    return { left, right };
 }
 } // namespace ui

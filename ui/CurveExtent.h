@@ -22,9 +22,14 @@ public:
     // both must have been made over the same area with the same pad.
     static void addChange (juce::RectangleList<int>& out, const CurveExtent& before, const CurveExtent& after);
 
+    // The same area in strip s alone, in whole pixels, cut to the strip's
+    // own columns, so that the boxes of different strips never overlap.
+    static juce::Rectangle<int> changeInStrip (const CurveExtent& before, const CurveExtent& after, int s);
+
 private:
     void addSegment (juce::Point<float> a, juce::Point<float> b);
     int stripOf (float x) const;
+    juce::Range<int> stripColumns (int s) const;
 
     juce::Rectangle<float> area;
     float pad = 0.0f;

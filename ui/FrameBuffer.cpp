@@ -1,33 +1,122 @@
 #include "ui/FrameBuffer.h"
 
+#include <cmath>
+#include <cstring>
+
 namespace ui
 {
+namespace
+{
+// Copies a rectangle of pixels between two images of one format and size.
+void copyPixels (juce::Image& from, juce::Image& to, juce::Rectangle<int> r)
+{
+    const juce::Image::BitmapData source (from, r.getX(), r.getY(), r.getWidth(), r.getHeight(), juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData dest (to, r.getX(), r.getY(), r.getWidth(), r.getHeight(), juce::Image::BitmapData::writeOnly);
+    const auto bytes = (size_t) (r.getWidth() * source.pixelStride);
+    for (int y = 0; y < r.getHeight(); ++y)
+        std::memcpy (dest.getLinePointer (y), source.getLinePointer (y), bytes);
+}
+
+// Whether the clip reaches outside the areas.
+bool clipLeaves (const juce::Graphics& g, juce::Rectangle<int> bounds, const juce::RectangleList<int>& areas)
+{
+    juce::RectangleList<int> outside (bounds);
+    outside.subtract (areas);
+    for (const auto& r : outside)
+        if (g.clipRegionIntersects (r))
+            return true;
+    return false;
+}
+} // namespace
+
+juce::Image FrameBuffer::makeImage (juce::Rectangle<int> area, float scale)
+{
+    return juce::Image (juce::Image::RGB, juce::roundToInt ((float) area.getWidth() * scale),
+                        juce::roundToInt ((float) area.getHeight() * scale), true);
+}
+
+// The frame's whole pixels that the areas touch.
+juce::RectangleList<int> FrameBuffer::devicePixels (const juce::RectangleList<int>& areas) const
+{
+    juce::RectangleList<int> pixels;
+    for (const auto& r : areas)
+        pixels.add (((r - imageArea.getPosition()).toFloat() * imageScale).getSmallestIntegerContainer());
+    pixels.clipTo (image.getBounds());
+    return pixels;
+}
+
 void FrameBuffer::draw (juce::Graphics& g, juce::Rectangle<int> area, const juce::RectangleList<int>& changed,
-                        const std::function<void (juce::Graphics&)>& paint)
+                        const juce::RectangleList<int>& shown, int backdropKey, const Painter& backdrop,
+                        const Painter& paint)
 {
     if (area.isEmpty())
         return;
 
+    const auto toFrame = [&area] (float scale) {
+        return juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale);
+    };
+
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     auto redraw = changed;
-    if (image.isNull() || area != imageArea || scale != imageScale)
+    if (image.isNull() || area != imageArea || scale != imageScale || backdropKey != imageKey)
     {
-        image = juce::Image (juce::Image::RGB, juce::roundToInt ((float) area.getWidth() * scale),
-                             juce::roundToInt ((float) area.getHeight() * scale), true);
+        image = makeImage (area, scale);
+        backdropImage = makeImage (area, scale);
         imageArea = area;
         imageScale = scale;
+        imageKey = backdropKey;
         redraw = area;
+
+        juce::Graphics b (backdropImage);
+        b.addTransform (toFrame (scale));
+        backdrop (b);
     }
 
     redraw.clipTo (area);
     if (! redraw.isEmpty())
     {
+        // Whole pixels, so that the backdrop put back and the drawing over it meet exactly.
+        const auto pixels = devicePixels (redraw);
+        for (const auto& r : pixels)
+            copyPixels (backdropImage, image, r);
+
         juce::Graphics frame (image);
-        frame.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
-        if (frame.reduceClipRegion (redraw))
+        if (frame.reduceClipRegion (pixels))
+        {
+            frame.addTransform (toFrame (scale));
             paint (frame);
+        }
     }
 
-    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated (area.getPosition().toFloat()));
+    if (scale != std::floor (scale) || shown.isEmpty() || clipLeaves (g, area, shown))
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated (area.getPosition().toFloat()));
+    else
+        copyOut (g, shown);
+}
+
+// At a whole-numbered scale, band by band: each band of the frame copies
+// the box around the areas in it, with the clip cut down to that box, so
+// that neither the clip's rectangles nor the copied pixels add up.
+void FrameBuffer::copyOut (juce::Graphics& g, const juce::RectangleList<int>& areas) const
+{
+    constexpr int kBands = 6;
+    for (int b = 0; b < kBands; ++b)
+    {
+        const auto band = imageArea.withLeft (imageArea.getX() + imageArea.getWidth() * b / kBands)
+                              .withRight (imageArea.getX() + imageArea.getWidth() * (b + 1) / kBands);
+        juce::Rectangle<int> box;
+        for (const auto& r : areas)
+            if (const auto part = r.getIntersection (band); ! part.isEmpty())
+                box = box.isEmpty() ? part : box.getUnion (part);
+
+        if (box.isEmpty() || ! g.clipRegionIntersects (box))
+            continue;
+
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (box);
+        const auto pixels = (box - imageArea.getPosition()) * (int) imageScale;
+        g.drawImageTransformed (image.getClippedImage (pixels),
+                                juce::AffineTransform::scale (1.0f / imageScale).translated (box.getPosition().toFloat()));
+    }
 }
 } // namespace ui

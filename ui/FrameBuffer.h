@@ -6,19 +6,31 @@
 
 namespace ui
 {
-// A view's last frame, kept as an opaque image at the display's scale. A
-// paint draws into it only where the view says the picture changed (all of
-// it after a change of size or scale), then copies the frame out whole, so
-// what lies outside the change keeps the pixels of the paints before.
+// A view's last frame, kept as an opaque image at the display's scale, over
+// a backdrop drawn once per size, scale and the caller's key. A paint draws into the frame
+// only where the view says the picture changed (all of it after a change of
+// size or scale): those pixels take the backdrop's again and the view draws
+// over them. Then the frame is copied out; what lies outside the change
+// keeps the pixels of the paints before.
 class FrameBuffer
 {
 public:
+    using Painter = std::function<void (juce::Graphics&)>;
+
+    // `shown` names the areas the view asked the screen to repaint: while the
+    // paint's clip lies inside them, only they are copied out, each on its
+    // own (a clip of many small areas makes one whole copy dear).
     void draw (juce::Graphics& g, juce::Rectangle<int> area, const juce::RectangleList<int>& changed,
-               const std::function<void (juce::Graphics&)>& paint);
+               const juce::RectangleList<int>& shown, int backdropKey, const Painter& backdrop, const Painter& paint);
 
 private:
-    juce::Image image;
+    static juce::Image makeImage (juce::Rectangle<int> area, float scale);
+    juce::RectangleList<int> devicePixels (const juce::RectangleList<int>& areas) const;
+    void copyOut (juce::Graphics& g, const juce::RectangleList<int>& shown) const;
+
+    juce::Image image, backdropImage;
     juce::Rectangle<int> imageArea;
     float imageScale = 0.0f;
+    int imageKey = 0;
 };
 } // namespace ui

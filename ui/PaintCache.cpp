@@ -1,5 +1,7 @@
 #include "ui/PaintCache.h"
 
+#include <cmath>
+
 namespace ui
 {
 PaintCache::PaintCache (bool isOpaque) : opaque (isOpaque) {}
@@ -21,6 +23,20 @@ void PaintCache::draw (juce::Graphics& g, juce::Rectangle<int> area, int key,
         imageArea = area;
         imageScale = scale;
         imageKey = key;
+    }
+
+    // At a whole-numbered scale only the part the clip reaches is drawn: the
+    // clip then cuts a small image, not the whole area.
+    const auto visible = g.getClipBounds().getIntersection (area);
+    if (visible.isEmpty())
+        return;
+
+    if (scale == std::floor (scale))
+    {
+        const auto pixels = (visible - area.getPosition()) * (int) scale;
+        g.drawImageTransformed (image.getClippedImage (pixels),
+                                juce::AffineTransform::scale (1.0f / scale).translated (visible.getPosition().toFloat()));
+        return;
     }
 
     g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated (area.getPosition().toFloat()));

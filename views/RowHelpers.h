@@ -35,11 +35,13 @@ struct RowGeom
     ql::CopyRef copy() const noexcept { return { slot, uid }; }
 };
 
+// Where drawArrows puts the two rank arrows in area, without drawing them.
+void arrowBoxes (juce::Rectangle<float> area, juce::Rectangle<float>& upOut, juce::Rectangle<float>& downOut);
+
 // The two rank arrows in area; their boxes go to upOut and downOut.
 void drawArrows (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle<float>& upOut,
                  juce::Rectangle<float>& downOut, bool upEnabled, bool downEnabled);
-// The same in two steps: where the arrows' boxes lie, and the arrows in them.
-void arrowBoxes (juce::Rectangle<float> area, juce::Rectangle<float>& upOut, juce::Rectangle<float>& downOut);
+// The arrows alone, in boxes arrowBoxes gave.
 void paintArrows (juce::Graphics& g, juce::Rectangle<float> up, juce::Rectangle<float> down, bool upEnabled,
                   bool downEnabled);
 
@@ -47,11 +49,13 @@ void paintArrows (juce::Graphics& g, juce::Rectangle<float> up, juce::Rectangle<
 // The lists copy their pills from images of this.
 void paintPill (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool on, juce::Colour colour);
 
+// Where drawSoloOff puts the "S" and "OFF" pills in area, without drawing them.
+void soloOffBoxes (juce::Rectangle<float> area, juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut);
+
 // The "S" and "OFF" pills at the right of area; their boxes go to soloOut and offOut.
 void drawSoloOff (juce::Graphics& g, juce::Rectangle<float> area, bool soloOn, bool offOn,
                   juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut);
-// The same in two steps: where the pills lie, and the pills in their boxes.
-void soloOffBoxes (juce::Rectangle<float> area, juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut);
+// The pills alone, in boxes soloOffBoxes gave.
 void paintSoloOff (juce::Graphics& g, juce::Rectangle<float> solo, juce::Rectangle<float> off, bool soloOn, bool offOn);
 
 // The "S" and "OFF" pills' actions: the flag is loaded, then its new value

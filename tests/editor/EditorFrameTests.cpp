@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 #include "tests/editor/CopiesFixture.h"
+#include "tests/ui/UiTestSupport.h"
 
 namespace
 {
@@ -328,5 +329,23 @@ TEST_F (EditorFrame, ACopyWithoutASlotOpensItsWindowAndCountsEveryCopy)
     ASSERT_FALSE (e.network.list.rows.empty()) << "the list still shows the others";
     EXPECT_EQ (e.network.list.rows.front().rank, 2);
     net.soloSlot.store (-1);
+}
+// The tooltip window polls the pointer: it lives only while the pointer is
+// over the window, over any of its controls, and goes when it leaves.
+TEST_F (EditorFrame, TooltipsLiveWhileThePointerIsOverTheWindow)
+{
+    auto& e = open (add ("Lead Vox"));
+    EXPECT_EQ (e.tooltips, nullptr) << "no pointer over a window just opened";
+
+    e.mouseEnter (uitest::mouseAt (e.depthKnob.slider, { 10.0f, 10.0f }));
+    ASSERT_NE (e.tooltips, nullptr);
+    EXPECT_EQ (e.tooltips->getParentComponent(), &e);
+
+    e.mouseEnter (uitest::mouseAt (e.network, { 10.0f, 10.0f }));
+    EXPECT_NE (e.tooltips, nullptr) << "moving within the window keeps it";
+
+    // No component of the window is under the pointer now.
+    e.mouseExit (uitest::mouseAt (e.network, { -10.0f, -10.0f }));
+    EXPECT_EQ (e.tooltips, nullptr);
 }
 } // namespace

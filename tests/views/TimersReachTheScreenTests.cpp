@@ -70,6 +70,64 @@ TEST_F (TimersReachTheScreen, AudioReachesTheSpectrumAndTheList)
     EXPECT_EQ (shownIn (editor->spectrum, "NOTHING ABOVE IS PLAYING"), nullptr);
 }
 
+// The timers ask to repaint only what changed. A window that shows only
+// those repaints (with now and then two ticks before one repaint, or a part
+// of a view uncovered) must show what a window painted whole shows. (A part
+// uncovered of the list spans its width: JUCE draws a shape cut by a clip's
+// right edge a 256th lighter in its last column.)
+TEST_F (TimersReachTheScreen, PartialRepaintsShowWhatWholePaintsShow)
+{
+    // A third copy gives way too: its row is not this window's, so its cells repaint on their own.
+    auto& keys = add ("Keys", 6);
+    testing_support::Player keysPlayer (keys, testing_support::noise (0.3f, 3), 48000.0, 512);
+    PriorityEditor whole (bass);
+    juce::Image wholeImage (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
+    const auto paintWhole = [&] {
+        juce::Graphics g (wholeImage);
+        g.fillAll (juce::Colour (0xff202020));
+        whole.paintEntireComponent (g, false);
+    };
+    paintWhole();
+
+    const auto differing = [&] (juce::Rectangle<int> area) {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += screen->image().getPixelAt (x, y) != wholeImage.getPixelAt (x, y) ? 1 : 0;
+        return count;
+    };
+
+    for (int tick = 0; tick < 60; ++tick)
+    {
+        // The vocal stops for a while, so that the cut and the curve above go and come back.
+        clock.advance (33.0);
+        for (int block = 0; block < 3; ++block)
+        {
+            if (tick < 25 || tick > 40)
+                vocalPlayer.playBlock();
+            bassPlayer.playBlock();
+            keysPlayer.playBlock();
+        }
+
+        editor->timerCallback();
+        whole.timerCallback();
+        if (tick % 5 == 4)
+            continue;
+
+        screen->refresh();
+        paintWhole();
+        if (tick % 7 == 3)
+        {
+            editor->spectrum.repaint (120, 40, 200, 90);
+            editor->network.list.repaint (0, 30, editor->network.list.getWidth(), 40);
+            screen->refresh();
+        }
+
+        EXPECT_EQ (differing (editor->spectrum.getBounds()), 0) << "spectrum, tick " << tick;
+        EXPECT_EQ (differing (editor->network.getBounds()), 0) << "list, tick " << tick;
+    }
+}
+
 TEST_F (TimersReachTheScreen, AudioReachesTheMixViewsList)
 {
     editor->mixViewButton.setToggleState (true, juce::dontSendNotification);
