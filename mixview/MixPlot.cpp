@@ -216,6 +216,7 @@ void MixView::paintPlotInside (juce::Graphics& g)
 
     // Every pixel of the well's inside is the well's own colour under the
     // grid, which changes only with the plot's size.
+    g.setOpacity (1.0f);    // an image is drawn at the current colour's opacity
     wellCache.draw (g, plotWell.getBounds(), 0, [&] (juce::Graphics& cache) {
         cache.fillAll (ui::colours::well);
         paintGrid (cache, geo);
@@ -300,6 +301,7 @@ void MixView::paintCurves (juce::Graphics& g, const std::vector<Row>& list, juce
         reach = reach.getUnion (outlineOf (row->slot, proc.eqOf (row->slot), 1.4f, scale).getBounds());
 
     const juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (1.0f);    // an image is drawn at the current colour's opacity
     if (g.reduceClipRegion (reach.expanded (1.0f).getSmallestIntegerContainer()))
         curvesLayer.draw (g, plotWell.getBounds(), curvesLayerVersion, fill);
 }

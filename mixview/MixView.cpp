@@ -214,6 +214,7 @@ void MixView::paintPanels (juce::Graphics& g)
             g.excludeClipRegion (ui::sectionBody (panel));
 
     const auto key = (skin.enabled ? 1 : 0) + (skin.lightPlate ? 2 : 0);
+    g.setOpacity (1.0f);    // an image is drawn at the current colour's opacity
     panelsCache.draw (g, getLocalBounds(), key, [this] (juce::Graphics& cache) {
         ui::paintSection (cache, leftPanel, "TRACKS", "drag to reorder", kGold);
         ui::paintSection (cache, graphPanel, "MIX VIEW", "every track's sound and EQ", kGold);

@@ -1,5 +1,7 @@
 #include "MixViewFixture.h"
 
+#include "ui/Palette.h"
+
 namespace
 {
 // Enough ticked tracks that the plot draws the other tracks' curves from one
@@ -49,6 +51,22 @@ struct Change
     std::function<void()> apply;
 };
 } // namespace
+
+TEST_F (PlotCaches, CurvesFromTheImageKeepTheirInk)
+{
+    // A bell lifts one curve alone above the others; its top is inked as a
+    // curve drawn directly would be, whatever the spectra were drawn in.
+    setEq (*copies[3], "b2_gain", 12.0f);
+    const auto geo = view->plotGeometry();
+    const auto image = uitest::paintComponent (*view);
+    const auto x = juce::roundToInt (geo.x (1000.0));
+    const auto ink = ui::colours::well.overlaidWith (qlui::trackColour (slotOf (*copies[3]).joinNumber.load()).withAlpha ((juce::uint8) 0xbf));
+
+    auto nearest = 255;
+    for (int y = (int) geo.top; y < (int) geo.centre; ++y)
+        nearest = juce::jmin (nearest, uitest::channelDistance (image.getPixelAt (x, y), ink));
+    EXPECT_LE (nearest, 16);
+}
 
 TEST_F (PlotCaches, ACachedPictureIsDrawnAgainWhenWhatItShowsChanges)
 {
