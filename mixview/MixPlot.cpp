@@ -357,7 +357,8 @@ std::optional<juce::Rectangle<float>> MixView::paintSpectra (juce::Graphics& g, 
 
         const auto& bands = slotAt (row.slot).fastBandsDb;
         auto& shown = display[row.slot];
-        juce::Path outline;
+        auto& outline = spectrumPath;
+        outline.clear();    // keeps its storage from the last spectrum
 
         for (int k = 0; k < ql::kNumBands; ++k)
         {
@@ -372,7 +373,8 @@ std::optional<juce::Rectangle<float>> MixView::paintSpectra (juce::Graphics& g, 
         }
 
         g.setColour (qlui::trackColour (row.joinNumber).withAlpha ((juce::uint8) 0x73));
-        g.strokePath (outline, stroke (1.2f));
+        // Bevelled joins look the same as round ones at this width and cost less.
+        g.strokePath (outline, { 1.2f, juce::PathStrokeType::beveled, juce::PathStrokeType::butt });
         drawn = enclose (drawn, outline.getBounds());
     }
     return drawn;

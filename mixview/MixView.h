@@ -230,6 +230,7 @@ private:
     bool showsSpectrum (const Row& row) const { return ticked[row.slot] || row.slot == editSlot; }
     float spectraTargets[ql::kNumSlots][ql::kNumBands] {};
     bool spectraTargetsTaken = false;
+    juce::Path spectrumPath;    // one spectrum's line, its storage kept from paint to paint
     std::optional<juce::Rectangle<float>> spectraDrawn;
     std::array<Curve, ql::kNumSlots> curves;
 
