@@ -77,6 +77,7 @@ void MixView::retargetKnob (qlui::FreeKnob& knob, int param)
     knob.slider.setNormalisableRange ({ range.start, range.end, range.interval, range.skew, false });
     knob.slider.textFromValueFunction = [this, parameter] (double v) { return knobText (*parameter, v); };
     knob.slider.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()));
+    knob.slider.updateText();    // a new text for the same value; a new value brings its own
     syncing = false;
 }
 
@@ -97,7 +98,6 @@ void MixView::syncKnobs()
     {
         if (param >= 0 && ! knob.isHeld())
             knob.slider.setValue (eq[(size_t) param], juce::dontSendNotification);
-        knob.slider.updateText();
     };
 
     follow (freqKnob, ql::freqIdx (band));

@@ -6,6 +6,8 @@
 #include "ui/Palette.h"
 
 #include <complex>
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -13,12 +15,23 @@ constexpr int kCurvePoints = 221;
 constexpr double kUnpreparedRate = 48000.0;    // a copy not yet prepared is drawn at this rate
 constexpr float kNodeRadius = 14.0f;    // a press closer than this picks the node
 constexpr float kMaxDragGainDb = 18.0f;
+constexpr size_t kCurvesForALayer = 8;    // from this many the other tracks' curves are drawn from one image
 
 bool nodeIsActive (const MixView::EqArray& eq, int band)
 {
     if (ql::isCutBand (band))
         return eq[(size_t) ql::onIdx (band)] > 0.5f;
     return std::abs (eq[(size_t) ql::gainIdx (band)]) > 0.05f;
+}
+
+// The smallest rectangle holding both, a line of no height or width included.
+juce::Rectangle<float> enclose (const std::optional<juce::Rectangle<float>>& a, juce::Rectangle<float> b)
+{
+    if (! a)
+        return b;
+    return juce::Rectangle<float>::leftTopRightBottom (juce::jmin (a->getX(), b.getX()), juce::jmin (a->getY(), b.getY()),
+                                                       juce::jmax (a->getRight(), b.getRight()),
+                                                       juce::jmax (a->getBottom(), b.getBottom()));
 }
 
 juce::PathStrokeType stroke (float width)
@@ -119,33 +132,178 @@ const juce::Path& MixView::curveOf (int slot, const EqArray& eq)
         curve.rate = rate;
         curve.panel = graphPanel;
         curve.drawn = true;
+        curve.outlined = false;
     }
     return curve.path;
+}
+
+const juce::Path& MixView::outlineOf (int slot, const EqArray& eq, float width, float scale)
+{
+    const auto& path = curveOf (slot, eq);
+    auto& curve = curves[(size_t) slot];
+    if (! curve.outlined || curve.outlineWidth != width || curve.outlineScale != scale)
+    {
+        // As Graphics::strokePath makes it, so the picture is the same.
+        curve.outline.clear();
+        stroke (width).createStrokedPath (curve.outline, path, {}, scale);
+        curve.outlineWidth = width;
+        curve.outlineScale = scale;
+        curve.outlined = true;
+    }
+    return curve.outline;
+}
+
+std::vector<MixView::LayerCurve> MixView::otherCurves (const std::vector<Row>& list) const
+{
+    std::vector<LayerCurve> result;
+    for (const auto& row : list)
+        if (ticked[row.slot] && row.slot != editSlot)
+            result.push_back ({ row.slot, row.joinNumber, proc.eqOf (row.slot), curveRateOf (row.slot) });
+    return result;
+}
+
+MixView::WellLook MixView::wellLookNow (const std::vector<Row>& list) const
+{
+    return { ticked.version(), ql::copyAt (proc.getNetwork(), editSlot), otherCurves (list) };
+}
+
+void MixView::takeSpectraTargets (const std::vector<Row>& list)
+{
+    for (const auto& row : list)
+    {
+        if (! showsSpectrum (row))
+            continue;
+
+        const auto& bands = slotAt (row.slot).fastBandsDb;
+        for (int k = 0; k < ql::kNumBands; ++k)
+            spectraTargets[row.slot][k] = row.playing ? bands[(size_t) k].load() : -120.0f;
+    }
+    spectraTargetsTaken = true;
+}
+
+juce::Rectangle<int> MixView::spectraReach (const std::vector<Row>& list) const
+{
+    // Where they were drawn, and where the next paint's step takes them.
+    const auto geo = plotGeometry();
+    auto reach = spectraDrawn;
+    for (const auto& row : list)
+    {
+        if (! showsSpectrum (row))
+            continue;
+
+        const auto& shown = display[row.slot];
+        for (int k = 0; k < ql::kNumBands; ++k)
+        {
+            const auto next = shown[k] + 0.3f * (spectraTargets[row.slot][k] - shown[k]);
+            reach = enclose (reach, juce::Rectangle<float> (geo.x (ql::bandCentreHz (k)), geo.ySpec (next), 0.0f, 0.0f));
+        }
+    }
+
+    // Half the stroke, its round joints and the edge pixels they touch.
+    if (! reach)
+        return {};
+    return reach->expanded (2.0f).getSmallestIntegerContainer().getIntersection (plotWell.getBounds());
+}
+
+void MixView::paintPlotInside (juce::Graphics& g)
+{
+    const auto geo = plotGeometry();
+    const auto list = rows();
+
+    const auto whole = g.getClipBounds().contains (plotWell.getBounds());
+    if (whole)
+        wellLookDrawn = wellLookNow (list);
+
+    // Every pixel of the well's inside is the well's own colour under the
+    // grid, which changes only with the plot's size.
+    g.setOpacity (1.0f);    // an image is drawn at the current colour's opacity
+    wellCache.draw (g, plotWell.getBounds(), 0, [&] (juce::Graphics& cache) {
+        cache.fillAll (ui::colours::well);
+        paintGrid (cache, geo);
+    });
+
+    const auto drawn = paintSpectra (g, geo, list);
+    if (whole || ! spectraDrawn)
+        spectraDrawn = drawn;
+    else if (drawn)
+        spectraDrawn = enclose (spectraDrawn, *drawn);
+    paintCurves (g, list, {});
+    if (editSlot >= 0)
+        paintEditedTrack (g, geo, {});
 }
 
 void MixView::paintPlot (juce::Graphics& g, const std::vector<Row>& list)
 {
     const auto geo = plotGeometry();
+    const auto hidden = plotWell.getBounds().toFloat();
+    const auto shows = [&hidden] (juce::Rectangle<float> r) { return ! hidden.contains (r); };
 
+    // Around the well: its rim, and what reaches out of it. The spectra and
+    // the grid lie within it.
     g.setColour (ui::colours::well);
     g.fillRoundedRectangle (geo.area().expanded (4.0f), 8.0f);
-    paintGrid (g, geo);
 
-    paintSpectra (g, geo, list);
+    const juce::Rectangle<float> labels { geo.x (50.0) - 16.0f, geo.bottom - 12.0f, geo.x (10000.0) - geo.x (50.0) + 32.0f, 12.0f };
+    if (shows (geo.area().getUnion (labels)))
+        paintGrid (g, geo);
 
-    for (const auto& row : list)
-    {
-        if (! ticked[row.slot] || row.slot == editSlot)
-            continue;
-
-        g.setColour (qlui::trackColour (row.joinNumber).withAlpha ((juce::uint8) 0xbf));
-        g.strokePath (curveOf (row.slot, proc.eqOf (row.slot)), stroke (1.4f));
-    }
-
+    paintCurves (g, list, hidden);
     if (editSlot >= 0)
-        paintEditedTrack (g, geo);
+        paintEditedTrack (g, geo, hidden);
 
     paintBandTabs (g);
+
+    // A paint that reaches only part of the rim leaves the next tick to repaint it.
+    if (g.getClipBounds().contains (plotArea()))
+        rimDrawn = rimNow();
+}
+
+void MixView::paintCurves (juce::Graphics& g, const std::vector<Row>& list, juce::Rectangle<float> hidden)
+{
+    std::vector<const Row*> others;
+    for (const auto& row : list)
+        if (ticked[row.slot] && row.slot != editSlot)
+            others.push_back (&row);
+
+    const auto fill = [this, &others, &hidden] (juce::Graphics& target)
+    {
+        const auto scale = target.getInternalContext().getPhysicalPixelScaleFactor();
+        for (const auto* row : others)
+        {
+            const auto& outline = outlineOf (row->slot, proc.eqOf (row->slot), 1.4f, scale);
+            if (hidden.isEmpty() || ! hidden.contains (outline.getBounds()))
+            {
+                target.setColour (qlui::trackColour (row->joinNumber).withAlpha ((juce::uint8) 0xbf));
+                target.fillPath (outline);
+            }
+        }
+    };
+
+    // Filling many curves on every tick costs more than one image of them
+    // all, drawn again only when one of them changes.
+    if (! hidden.isEmpty() || others.size() < kCurvesForALayer)
+    {
+        fill (g);
+        return;
+    }
+
+    auto inputs = otherCurves (list);
+    if (inputs != curvesInLayer)
+    {
+        curvesInLayer = std::move (inputs);
+        ++curvesLayerVersion;
+    }
+
+    // The image is copied only where the curves lie.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    juce::Rectangle<float> reach;
+    for (const auto* row : others)
+        reach = reach.getUnion (outlineOf (row->slot, proc.eqOf (row->slot), 1.4f, scale).getBounds());
+
+    const juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (1.0f);    // an image is drawn at the current colour's opacity
+    if (g.reduceClipRegion (reach.expanded (1.0f).getSmallestIntegerContainer()))
+        curvesLayer.draw (g, plotWell.getBounds(), curvesLayerVersion, fill);
 }
 
 void MixView::paintGrid (juce::Graphics& g, const PlotGeometry& geo)
@@ -185,11 +343,16 @@ void MixView::paintGrid (juce::Graphics& g, const PlotGeometry& geo)
     }
 }
 
-void MixView::paintSpectra (juce::Graphics& g, const PlotGeometry& geo, const std::vector<Row>& list)
+std::optional<juce::Rectangle<float>> MixView::paintSpectra (juce::Graphics& g, const PlotGeometry& geo, const std::vector<Row>& list)
 {
+    // The first paint after a tick moves toward the levels the tick took, so
+    // it lands where the tick's repaint reaches; any other paint reads them now.
+    const auto taken = std::exchange (spectraTargetsTaken, false);
+    std::optional<juce::Rectangle<float>> drawn;
+
     for (const auto& row : list)
     {
-        if (! ticked[row.slot] && row.slot != editSlot)
+        if (! showsSpectrum (row))
             continue;
 
         const auto& bands = slotAt (row.slot).fastBandsDb;
@@ -198,7 +361,7 @@ void MixView::paintSpectra (juce::Graphics& g, const PlotGeometry& geo, const st
 
         for (int k = 0; k < ql::kNumBands; ++k)
         {
-            const auto target = row.playing ? bands[(size_t) k].load() : -120.0f;
+            const auto target = taken ? spectraTargets[row.slot][k] : (row.playing ? bands[(size_t) k].load() : -120.0f);
             shown[k] += 0.3f * (target - shown[k]);
 
             const juce::Point<float> point { geo.x (ql::bandCentreHz (k)), geo.ySpec (shown[k]) };
@@ -210,11 +373,16 @@ void MixView::paintSpectra (juce::Graphics& g, const PlotGeometry& geo, const st
 
         g.setColour (qlui::trackColour (row.joinNumber).withAlpha ((juce::uint8) 0x73));
         g.strokePath (outline, stroke (1.2f));
+        drawn = enclose (drawn, outline.getBounds());
     }
+    return drawn;
 }
 
-void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo)
+void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo, juce::Rectangle<float> hidden)
 {
+    // A tick's repaint reaches only where the spectra move: the rest is not laid out.
+    const auto shows = [&g, &hidden] (juce::Rectangle<float> r)
+    { return (hidden.isEmpty() || ! hidden.contains (r)) && g.clipRegionIntersects (r.getSmallestIntegerContainer()); };
     const auto eq = proc.eqOf (editSlot);
     const auto c = qlui::trackColour (joinNumberOf (editSlot));
     const auto eqIn = eq[0] > 0.5f;
@@ -224,10 +392,18 @@ void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo)
     fill.lineTo (curve.getCurrentPosition().x, geo.centre);
     fill.lineTo (geo.left, geo.centre);
     fill.closeSubPath();
-    g.setColour (c.withAlpha ((juce::uint8) 0x21));
-    g.fillPath (fill);
-    g.setColour (c.withAlpha (eqIn ? 1.0f : 0.35f));
-    g.strokePath (curve, stroke (2.4f));
+    if (shows (fill.getBounds()))
+    {
+        g.setColour (c.withAlpha ((juce::uint8) 0x21));
+        g.fillPath (fill);
+    }
+
+    const auto& outline = outlineOf (editSlot, eq, 2.4f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (shows (outline.getBounds()))
+    {
+        g.setColour (c.withAlpha (eqIn ? 1.0f : 0.35f));
+        g.fillPath (outline);
+    }
 
     static constexpr const char* labels[] { "L", "<", "1", "2", "3", ">", "H" };
     g.setFont (ui::uiFont (10.0f, true));
@@ -235,6 +411,9 @@ void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo)
     for (int b = 0; b < 7; ++b)
     {
         const auto node = juce::Rectangle<float> (16.0f, 16.0f).withCentre (nodePos (eq, b));
+        if (! shows (node.expanded (1.0f)))
+            continue;
+
         const auto active = nodeIsActive (eq, b);
 
         g.setColour (active ? c : ui::colours::well);
@@ -247,6 +426,9 @@ void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo)
 
     const juce::Rectangle<float> header { geo.left + 10.0f, geo.top + 6.0f, juce::jmax (0.0f, geo.width - 20.0f),
                                           juce::jmin (14.0f, juce::jmax (0.0f, geo.height - 12.0f)) };
+    if (! shows (header))
+        return;
+
     g.setColour (c);
     g.drawText (editingCaption (eq), header, juce::Justification::centredLeft, true);
     g.setColour (ui::colours::dim);

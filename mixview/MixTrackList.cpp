@@ -14,19 +14,65 @@ MixTrackList::~MixTrackList()
     endDrag();
 }
 
+bool MixTrackList::Look::operator== (const Look& o) const
+{
+    return copy == o.copy && joinNumber == o.joinNumber && rank == o.rank && name == o.name && playing == o.playing
+           && ticked == o.ticked && edited == o.edited && dragged == o.dragged && solo == o.solo && off == o.off
+           && heardDry == o.heardDry && bounds == o.bounds;
+}
+
+std::vector<MixTrackList::Look> MixTrackList::looks() const
+{
+    const auto list = owner.rows();
+    const auto& network = owner.proc.getNetwork();
+    const auto view = viewArea();
+    const auto solo = network.soloSlot.load();
+    std::vector<Look> result;
+    result.reserve (list.size());
+
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const auto& row = list[i];
+        auto& look = result.emplace_back();
+        look.copy = ql::copyAt (network, row.slot);
+        look.joinNumber = row.joinNumber;
+        look.rank = row.rank;
+        look.name = row.name + (row.isThis ? " (this)" : "");
+        look.playing = row.playing;
+        look.ticked = owner.ticked[row.slot];
+        look.edited = row.slot == owner.editSlot;
+        look.dragged = dragging && look.copy == dragRow;
+        look.solo = solo == row.slot;
+        look.off = network.slots[(size_t) row.slot].off.load() != 0;
+        look.heardDry = ql::isHeardDry (network, row.slot);
+        look.bounds = { view.getX(), toLocalY ((float) i * kRowHeight), view.getWidth(), kRowHeight };
+    }
+
+    return result;
+}
+
 void MixTrackList::refresh()
 {
-    int used = 0;
-    for (const auto& slot : owner.proc.getNetwork().slots)
-        used += slot.used.load() != 0 ? 1 : 0;
+    auto now = looks();
+    setContentHeight ((float) now.size() * kRowHeight);
 
-    setContentHeight ((float) used * kRowHeight);
+    // A row that came or went repaints the list; otherwise only the rows whose look changed.
+    const auto view = viewArea();
+    if (now.size() != drawn.size())
+    {
+        repaint();
+        return;
+    }
+
+    for (size_t i = 0; i < now.size(); ++i)
+        if (now[i] != drawn[i] && now[i].bounds.intersects (view))
+            repaint (now[i].bounds.getIntersection (view).getSmallestIntegerContainer());
 }
 
 void MixTrackList::revealOwnCopy()
 {
-    refresh();
     const auto list = owner.rows();
+    setContentHeight ((float) list.size() * kRowHeight);
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].isThis)
             reveal ((float) i * kRowHeight, (float) (i + 1) * kRowHeight);
@@ -34,60 +80,85 @@ void MixTrackList::revealOwnCopy()
 
 void MixTrackList::paint (juce::Graphics& g)
 {
-    const auto list = owner.rows();
-    setContentHeight ((float) list.size() * kRowHeight);
+    setContentHeight ((float) owner.rows().size() * kRowHeight);
+    const auto now = looks();
     paintWell (g);
+
+    // A row this paint does not reach keeps the look it was last drawn with,
+    // so the next tick still sees what changed since; a row that moved counts as never drawn.
+    std::vector<Look> seen (now.size());
 
     rowGeoms.clear();
     hits.clear();
     names.clear();
 
     const auto view = viewArea();
-    const auto& network = owner.proc.getNetwork();
     {
         juce::Graphics::ScopedSaveState clipped (g);
         g.reduceClipRegion (view.getSmallestIntegerContainer());
 
-        for (size_t i = 0; i < list.size(); ++i)
+        for (size_t i = 0; i < now.size(); ++i)
         {
-            const auto& row = list[i];
-            const juce::Rectangle<float> r { view.getX(), toLocalY ((float) i * kRowHeight), view.getWidth(), kRowHeight };
-            rowGeoms.push_back ({ row.slot, r, row.rank, ql::copyAt (network, row.slot).uid });
+            const auto& look = now[i];
+            const auto& r = look.bounds;
+            rowGeoms.push_back ({ look.copy.slot, r, look.rank, look.copy.uid });
 
+            if (i < drawn.size() && drawn[i].bounds == r)
+                seen[i] = drawn[i];
+
+            // Every row in view keeps its boxes; only those the repaint reaches are drawn.
             if (r.getBottom() > view.getY() && r.getY() < view.getBottom())
-                paintRow (g, row, r);
+            {
+                hits.push_back (hitFor (look));
+                names.push_back (look.name);
+                const auto box = r.getSmallestIntegerContainer();
+                if (g.clipRegionIntersects (box))
+                    paintRow (g, look, hits.back());
+                if (g.getClipBounds().contains (box.getIntersection (view.getSmallestIntegerContainer())))
+                    seen[i] = look;
+            }
         }
     }
+    drawn = std::move (seen);
 
     paintDropMarker (g);
 
-    if (list.size() <= 1)
+    if (drawn.size() <= 1)
     {
         g.setColour (ui::colours::dim);
         g.setFont (ui::uiFont (11.0f, false));
         g.drawFittedText ("Put Quillet on the other tracks too. They all show up here.",
-                          view.withTop (toLocalY ((float) list.size() * kRowHeight)).toNearestInt(),
+                          view.withTop (toLocalY ((float) drawn.size() * kRowHeight)).toNearestInt(),
                           juce::Justification::topLeft, 3);
     }
 }
 
-void MixTrackList::paintRow (juce::Graphics& g, const MixRow& row, juce::Rectangle<float> r)
+MixTrackList::Hit MixTrackList::hitFor (const Look& look) const
 {
-    const auto& network = owner.proc.getNetwork();
-    const auto& slot = network.slots[(size_t) row.slot];
-    const auto c = qlui::trackColour (row.joinNumber);
-    const auto isEdited = row.slot == owner.editSlot;
-
     Hit hit;
-    hit.copy = rowGeoms.back().copy();
-    hit.rank = row.rank;
+    hit.copy = look.copy;
+    hit.rank = look.rank;
 
-    if (dragging && hit.copy == dragRow)
+    auto rest = look.bounds;
+    rest.removeFromLeft (24.0f + 4.0f + 10.0f + 4.0f);
+    qlui::arrowBoxes (rest.removeFromLeft (14.0f).withSizeKeepingCentre (14.0f, 22.0f), hit.up, hit.down);
+    rest.removeFromLeft (4.0f);
+    hit.badge = rest.removeFromRight (26.0f);
+    qlui::soloOffBoxes (rest.removeFromRight (62.0f), hit.solo, hit.off);
+    return hit;
+}
+
+void MixTrackList::paintRow (juce::Graphics& g, const Look& look, const Hit& hit)
+{
+    const auto c = qlui::trackColour (look.joinNumber);
+    const auto& r = look.bounds;
+
+    if (look.dragged)
     {
-        g.setColour (qlui::rankColour (row.rank).withAlpha ((juce::uint8) 0x33));
+        g.setColour (qlui::rankColour (look.rank).withAlpha ((juce::uint8) 0x33));
         g.fillRoundedRectangle (r, 6.0f);
     }
-    else if (isEdited)
+    else if (look.edited)
     {
         g.setColour (c.withAlpha ((juce::uint8) 0x24));
         g.fillRoundedRectangle (r, 6.0f);
@@ -97,38 +168,32 @@ void MixTrackList::paintRow (juce::Graphics& g, const MixRow& row, juce::Rectang
     const auto box = rest.removeFromLeft (24.0f).withSizeKeepingCentre (14.0f, 14.0f);
     g.setColour (ui::colours::border);
     g.drawRoundedRectangle (box, 3.0f, 1.2f);
-    if (owner.ticked[row.slot])
+    if (look.ticked)
     {
         g.setColour (c);
         g.fillRoundedRectangle (box.reduced (3.0f), 2.0f);
     }
 
     rest.removeFromLeft (4.0f);
-    g.setColour (c.withAlpha (row.playing ? 1.0f : 0.45f));
+    g.setColour (c.withAlpha (look.playing ? 1.0f : 0.45f));
     g.fillEllipse (rest.removeFromLeft (10.0f).withSizeKeepingCentre (9.0f, 9.0f));
 
-    rest.removeFromLeft (4.0f);
-    qlui::drawArrows (g, rest.removeFromLeft (14.0f).withSizeKeepingCentre (14.0f, 22.0f), hit.up, hit.down,
-                      row.rank >= 2, row.rank < 8);
+    qlui::paintArrows (g, hit.up, hit.down, look.rank >= 2, look.rank < 8);
 
-    rest.removeFromLeft (4.0f);
-    hit.badge = rest.removeFromRight (26.0f);
     g.setColour (ui::colours::well.brighter (0.15f));
     g.fillRoundedRectangle (hit.badge.withSizeKeepingCentre (26.0f, 18.0f), 4.0f);
     g.setColour (ui::colours::text.withAlpha ((juce::uint8) 0xd9));
     g.setFont (ui::uiFont (10.0f, true));
-    g.drawText ("P" + juce::String (row.rank), hit.badge, juce::Justification::centred, false);
+    g.drawText ("P" + juce::String (look.rank), hit.badge, juce::Justification::centred, false);
 
-    qlui::drawSoloOff (g, rest.removeFromRight (62.0f), network.soloSlot.load() == row.slot, slot.off.load() != 0,
-                       hit.solo, hit.off);
-    hits.push_back (hit);
+    qlui::paintSoloOff (g, hit.solo, hit.off, look.solo, look.off);
 
-    const auto heardDry = ql::isHeardDry (network, row.slot);
-    g.setColour (heardDry ? ui::colours::dim.withAlpha ((juce::uint8) 0x99)
-                          : (row.playing ? ui::colours::text : ui::colours::dim));
-    g.setFont (ui::uiFont (12.0f, isEdited));
-    names.push_back (row.name + (row.isThis ? " (this)" : ""));
-    g.drawText (names.back(), rest.withTrimmedRight (4.0f), juce::Justification::centredLeft, true);
+    rest.removeFromLeft (4.0f + 14.0f + 4.0f);
+    rest.removeFromRight (26.0f + 62.0f);
+    g.setColour (look.heardDry ? ui::colours::dim.withAlpha ((juce::uint8) 0x99)
+                               : (look.playing ? ui::colours::text : ui::colours::dim));
+    g.setFont (ui::uiFont (12.0f, look.edited));
+    g.drawText (look.name, rest.withTrimmedRight (4.0f), juce::Justification::centredLeft, true);
 }
 
 juce::String MixTrackList::tooltipAt (juce::Point<float> p) const

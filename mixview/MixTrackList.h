@@ -37,7 +37,8 @@ public:
     juce::String getTooltip() override { return tooltipAt (getMouseXYRelative().toFloat()); }
     juce::String tooltipAt (juce::Point<float> p) const;
 
-    // The content height for the copies open now (the owner's timer calls it).
+    // The owner's timer: the content height for the copies open now, and a
+    // repaint of only the rows whose look changed since they were drawn.
     void refresh();
     // Scrolls the least that shows this copy's own row.
     void revealOwnCopy();
@@ -61,12 +62,30 @@ public:
     bool dragging = false;
     float dragStartY = 0.0f, dragY = 0.0f;
 
+    // Everything a drawn row shows; a row is drawn again only when this changes.
+    struct Look
+    {
+        ql::CopyRef copy;
+        int joinNumber = 0, rank = 4;
+        juce::String name;
+        bool playing = false, ticked = false, edited = false, dragged = false, solo = false, off = false,
+             heardDry = false;
+        juce::Rectangle<float> bounds;
+
+        bool operator== (const Look& o) const;
+        bool operator!= (const Look& o) const { return ! (*this == o); }
+    };
+
 private:
-    void paintRow (juce::Graphics&, const MixRow& row, juce::Rectangle<float> r);
+    // Every row's look at the present offset, in the list's order.
+    std::vector<Look> looks() const;
+    Hit hitFor (const Look& look) const;
+    void paintRow (juce::Graphics&, const Look& look, const Hit& hit);
     void paintDropMarker (juce::Graphics&);
     bool pressBoxes (juce::Point<float> p);
     void pressRow (juce::Point<float> p);
     void endDrag();
 
     MixView& owner;
+    std::vector<Look> drawn;    // the looks at the last paint
 };

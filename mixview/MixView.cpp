@@ -59,6 +59,7 @@ MixView::MixView (PriorityProcessor& p)
 
     addAndMakeVisible (trackListView);
     addAndMakeVisible (movesView);
+    addAndMakeVisible (plotWell);
 
     for (auto* b : { &cutOnButton, &slopeButton, &eqInButton, &autoArrangeButton })
         b->setColour (juce::ToggleButton::tickColourId, kGold);
@@ -137,6 +138,9 @@ void MixView::resized()
     right.removeFromBottom (10);
     movesList = right;
     movesView.setBounds (movesList);
+
+    // Within the well's rounded corners every pixel of this is the well's own.
+    plotWell.setBounds (plotGeometry().area().expanded (1.0f).getSmallestIntegerContainer());
 }
 
 void MixView::visibilityChanged()
@@ -149,6 +153,7 @@ void MixView::visibilityChanged()
 void MixView::timerCallback()
 {
     endGesturesOfClosedCopies();
+    ticked.followPublishedIds();
     if (editSlot < 0 || ! ql::stillHolds (proc.getNetwork(), editCopy))
         editTrack (proc.getSlotIndex());
 
@@ -163,10 +168,18 @@ void MixView::timerCallback()
     if (compareAllButton.getButtonText() != caption)
         compareAllButton.setButtonText (caption);
 
-    // The spectra and the list move with the audio; the rest changes only
-    // through the view's own actions, which repaint it.
-    repaint (plotArea());
-    repaint (trackList);
+    // The spectra move with the audio, and the list repaints the rows that
+    // changed; the rest changes only through the view's own actions, which
+    // repaint it, or with the edited track's EQ, which may reach out of the well.
+    const auto list = rows();
+    takeSpectraTargets (list);
+    if (! (wellLookNow (list) == wellLookDrawn))
+        plotWell.repaint();
+    else if (const auto reach = spectraReach (list); ! reach.isEmpty())
+        plotWell.repaint (reach - plotWell.getPosition());
+
+    if (! (rimNow() == rimDrawn))
+        repaint (plotArea());
 }
 
 juce::Rectangle<int> MixView::plotArea() const
@@ -201,11 +214,28 @@ void MixView::paintPanels (juce::Graphics& g)
             g.excludeClipRegion (ui::sectionBody (panel));
 
     const auto key = (skin.enabled ? 1 : 0) + (skin.lightPlate ? 2 : 0);
+    g.setOpacity (1.0f);    // an image is drawn at the current colour's opacity
     panelsCache.draw (g, getLocalBounds(), key, [this] (juce::Graphics& cache) {
         ui::paintSection (cache, leftPanel, "TRACKS", "drag to reorder", kGold);
         ui::paintSection (cache, graphPanel, "MIX VIEW", "every track's sound and EQ", kGold);
         ui::paintSection (cache, rightPanel, "SUGGEST", "EQ moves so they sit together", kGold);
     });
+}
+
+MixView::Rim MixView::rimNow() const
+{
+    Rim rim;
+    rim.copy = ql::copyAt (proc.getNetwork(), editSlot);
+    if (editSlot >= 0)
+    {
+        rim.eq = proc.eqOf (editSlot);
+        rim.joinNumber = joinNumberOf (editSlot);
+        rim.rate = curveRateOf (editSlot);
+    }
+    rim.band = band;
+    if (editSlot >= 0)
+        rim.caption = editingCaption (rim.eq);
+    return rim;
 }
 
 void MixView::paint (juce::Graphics& g)

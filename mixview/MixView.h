@@ -6,7 +6,9 @@
 #include "mixview/MixTrackList.h"
 #include "mixview/PlotGeometry.h"
 #include "mixview/PlotGestures.h"
+#include "mixview/PlotWell.h"
 #include "mixview/SuggestionPanel.h"
+#include "mixview/TrackTicks.h"
 #include "mixview/Suggestions.h"
 #include "processor/PluginProcessor.h"
 #include "ui/PaintCache.h"
@@ -14,6 +16,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace qlui
@@ -105,7 +108,7 @@ public:
     NodeDrag nodeDrag;
     WheelTurns wheelTurns;
     ql::CopyRef knobCopy;    // the copy a knob drag began on
-    juce::HashMap<int, bool> ticked { 101 };
+    TrackTicks ticked { proc.getNetwork() };
     float display[ql::kNumSlots][ql::kNumBands] {};
     juce::Rectangle<int> leftPanel, graphPanel, rightPanel, bandTabs, trackList, movesList;
     qlui::FreeKnob freqKnob, gainKnob, qKnob;
@@ -119,6 +122,10 @@ public:
     bool syncing = false;
     MixTrackList trackListView { *this };
     SuggestionPanel movesView { *this };
+    PlotWell plotWell { *this };
+
+    // What the plot shows inside its well, drawn by the well (MixPlot.cpp).
+    void paintPlotInside (juce::Graphics&);
 
 private:
 
@@ -134,17 +141,22 @@ private:
     // What the plot draws on: its well, the edited track's nodes at its ends.
     juce::Rectangle<int> plotArea() const;
 
-    // The plot and band tabs (MixPlot.cpp).
+    // The plot and band tabs (MixPlot.cpp). What lies wholly within `hidden`
+    // is left out: the well covers it and draws it.
     void paintPlot (juce::Graphics&, const std::vector<Row>& rows);
+    void paintCurves (juce::Graphics&, const std::vector<Row>& rows, juce::Rectangle<float> hidden);
     void paintGrid (juce::Graphics&, const PlotGeometry&);
-    void paintSpectra (juce::Graphics&, const PlotGeometry&, const std::vector<Row>& rows);
-    void paintEditedTrack (juce::Graphics&, const PlotGeometry&);
+    // Returns where the outlines lie.
+    std::optional<juce::Rectangle<float>> paintSpectra (juce::Graphics&, const PlotGeometry&, const std::vector<Row>& rows);
+    void paintEditedTrack (juce::Graphics&, const PlotGeometry&, juce::Rectangle<float> hidden);
     void paintBandTabs (juce::Graphics&);
     void plotMouseDown (juce::Point<float> p);
     void plotMouseDrag (juce::Point<float> p);
 
-    // A track's EQ curve, drawn anew only when its EQ or the plot changes.
+    // A track's EQ curve, drawn anew only when its EQ or the plot changes,
+    // and its stroked outline, made anew only when the curve, width or scale changes.
     const juce::Path& curveOf (int slot, const EqArray& eq);
+    const juce::Path& outlineOf (int slot, const EqArray& eq, float width, float scale);
 
     struct Curve
     {
@@ -153,9 +165,73 @@ private:
         juce::Rectangle<int> panel;
         juce::Path path;
         bool drawn = false;
+        juce::Path outline;
+        float outlineWidth = 0.0f, outlineScale = 0.0f;
+        bool outlined = false;
     };
 
+    // What the plot draws outside its well: the edited track's curve and
+    // nodes reach out of it. The timer repaints around the well only when this changes.
+    struct Rim
+    {
+        ql::CopyRef copy;
+        EqArray eq {};
+        int band = 0, joinNumber = 0;
+        double rate = 0.0;
+        juce::String caption;
+
+        bool operator== (const Rim& o) const
+        {
+            return copy == o.copy && eq == o.eq && band == o.band && joinNumber == o.joinNumber && rate == o.rate
+                   && caption == o.caption;
+        }
+    };
+    Rim rimNow() const;
+    Rim rimDrawn;
+
     ui::PaintCache panelsCache;
+    ui::PaintCache wellCache { true };
+
+    // The other ticked tracks' curves as one image, with what it was drawn from.
+    struct LayerCurve
+    {
+        int slot = -1, joinNumber = 0;
+        EqArray eq {};
+        double rate = 0.0;
+
+        bool operator== (const LayerCurve& o) const
+        {
+            return slot == o.slot && joinNumber == o.joinNumber && eq == o.eq && rate == o.rate;
+        }
+        bool operator!= (const LayerCurve& o) const { return ! (*this == o); }
+    };
+    ui::PaintCache curvesLayer;
+    std::vector<LayerCurve> curvesInLayer;
+    int curvesLayerVersion = 0;
+    std::vector<LayerCurve> otherCurves (const std::vector<Row>& rows) const;
+
+    // What the well shows besides the spectra; while it stays, a tick
+    // repaints only where the spectra were and will be (MixPlot.cpp).
+    struct WellLook
+    {
+        int ticks = -1;
+        ql::CopyRef edited;
+        std::vector<LayerCurve> curves;
+
+        bool operator== (const WellLook& o) const { return ticks == o.ticks && edited == o.edited && curves == o.curves; }
+    };
+    WellLook wellLookNow (const std::vector<Row>& rows) const;
+    WellLook wellLookDrawn;
+
+    // The tick's part of the spectra: the levels the next paint moves them
+    // toward, taken at the tick so the repaint can reach exactly where they
+    // go, and where spectra were drawn since the well was last drawn whole.
+    void takeSpectraTargets (const std::vector<Row>& rows);
+    juce::Rectangle<int> spectraReach (const std::vector<Row>& rows) const;
+    bool showsSpectrum (const Row& row) const { return ticked[row.slot] || row.slot == editSlot; }
+    float spectraTargets[ql::kNumSlots][ql::kNumBands] {};
+    bool spectraTargetsTaken = false;
+    std::optional<juce::Rectangle<float>> spectraDrawn;
     std::array<Curve, ql::kNumSlots> curves;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixView)

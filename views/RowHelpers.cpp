@@ -3,23 +3,12 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
+#include <map>
+#include <tuple>
+
 namespace qlui
 {
-namespace
-{
-const juce::Colour kOffPill { 0xffff6b6b };
-
-void drawTriangle (juce::Graphics& g, juce::Point<float> c, float tipDy, bool enabled)
-{
-    const auto baseDy = tipDy > 0.0f ? -1.75f : 1.75f;
-    juce::Path p;
-    p.addTriangle (c.x - 4.5f, c.y + baseDy, c.x + 4.5f, c.y + baseDy, c.x, c.y + tipDy);
-    g.setColour (enabled ? ui::colours::text.withAlpha ((juce::uint8) 0xcc)
-                         : ui::colours::dim.withAlpha ((juce::uint8) 0x40));
-    g.fillPath (p);
-}
-
-void pill (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool on, juce::Colour colour)
+void paintPill (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool on, juce::Colour colour)
 {
     if (on)
     {
@@ -40,6 +29,68 @@ void pill (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text
 
     g.setFont (ui::uiFont (9.5f, true));
     g.drawText (text, r, juce::Justification::centred, false);
+}
+
+namespace
+{
+const juce::Colour kOffPill { 0xffff6b6b };
+
+void drawTriangle (juce::Graphics& g, juce::Point<float> c, float tipDy, bool enabled)
+{
+    const auto baseDy = tipDy > 0.0f ? -1.75f : 1.75f;
+    juce::Path p;
+    p.addTriangle (c.x - 4.5f, c.y + baseDy, c.x + 4.5f, c.y + baseDy, c.x, c.y + tipDy);
+    g.setColour (enabled ? ui::colours::text.withAlpha ((juce::uint8) 0xcc)
+                         : ui::colours::dim.withAlpha ((juce::uint8) 0x40));
+    g.fillPath (p);
+}
+
+// A pill at a look, a scale and a place within a device pixel, drawn once
+// into an image and then copied: the lists draw dozens on a full paint.
+struct PillLook
+{
+    juce::String text;
+    bool on;
+    juce::uint32 colour;
+    float scale;
+    int phaseX, phaseY, width, height;    // phases in 64ths of a device pixel
+
+    auto tied() const { return std::tie (text, on, colour, scale, phaseX, phaseY, width, height); }
+    bool operator< (const PillLook& o) const { return tied() < o.tied(); }
+};
+
+constexpr int kPillMargin = 2;    // device pixels around a pill in its image
+constexpr size_t kMostPills = 256;
+
+void pill (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool on, juce::Colour colour)
+{
+    static std::map<PillLook, juce::Image> pills;
+
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto x = r.getX() * scale, y = r.getY() * scale;
+    const auto left = std::floor (x), top = std::floor (y);
+    const PillLook look { text, on, colour.getARGB(), scale, juce::roundToInt ((x - left) * 64.0f),
+                          juce::roundToInt ((y - top) * 64.0f), juce::roundToInt (r.getWidth() * 64.0f),
+                          juce::roundToInt (r.getHeight() * 64.0f) };
+
+    auto found = pills.find (look);
+    if (found == pills.end())
+    {
+        if (pills.size() >= kMostPills)
+            pills.clear();
+
+        juce::Image image (juce::Image::ARGB, (int) std::ceil (r.getWidth() * scale) + 2 * kPillMargin + 1,
+                           (int) std::ceil (r.getHeight() * scale) + 2 * kPillMargin + 1, true);
+        juce::Graphics drawn (image);
+        drawn.addTransform (juce::AffineTransform::scale (scale));
+        paintPill (drawn, r.withPosition ((x - left + (float) kPillMargin) / scale, (y - top + (float) kPillMargin) / scale),
+                   text, on, colour);
+        found = pills.emplace (look, image).first;
+    }
+
+    g.setOpacity (1.0f);    // an image is drawn at the current colour's opacity
+    g.drawImageTransformed (found->second, juce::AffineTransform::translation (left - (float) kPillMargin, top - (float) kPillMargin)
+                                               .scaled (1.0f / scale));
 }
 
 juce::String rankItemText (int rank)
@@ -68,13 +119,18 @@ void arrowBoxes (juce::Rectangle<float> area, juce::Rectangle<float>& upOut, juc
     downOut = rest.reduced (0.0f, 0.5f);
 }
 
+void paintArrows (juce::Graphics& g, juce::Rectangle<float> up, juce::Rectangle<float> down, bool upEnabled,
+                  bool downEnabled)
+{
+    drawTriangle (g, up.getCentre(), -2.8f, upEnabled);
+    drawTriangle (g, down.getCentre(), 2.8f, downEnabled);
+}
+
 void drawArrows (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle<float>& upOut,
                  juce::Rectangle<float>& downOut, bool upEnabled, bool downEnabled)
 {
     arrowBoxes (area, upOut, downOut);
-
-    drawTriangle (g, upOut.getCentre(), -2.8f, upEnabled);
-    drawTriangle (g, downOut.getCentre(), 2.8f, downEnabled);
+    paintArrows (g, upOut, downOut, upEnabled, downEnabled);
 }
 
 void soloOffBoxes (juce::Rectangle<float> area, juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut)
@@ -85,13 +141,17 @@ void soloOffBoxes (juce::Rectangle<float> area, juce::Rectangle<float>& soloOut,
     soloOut = rest.removeFromRight (20.0f).withSizeKeepingCentre (20.0f, 18.0f);
 }
 
+void paintSoloOff (juce::Graphics& g, juce::Rectangle<float> solo, juce::Rectangle<float> off, bool soloOn, bool offOn)
+{
+    pill (g, solo, "S", soloOn, ui::colours::soloAccent);
+    pill (g, off, "OFF", offOn, kOffPill);
+}
+
 void drawSoloOff (juce::Graphics& g, juce::Rectangle<float> area, bool soloOn, bool offOn,
                   juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut)
 {
     soloOffBoxes (area, soloOut, offOut);
-
-    pill (g, soloOut, "S", soloOn, ui::colours::soloAccent);
-    pill (g, offOut, "OFF", offOn, kOffPill);
+    paintSoloOff (g, soloOut, offOut, soloOn, offOn);
 }
 
 bool toggleSolo (ql::Network& network, const ql::CopyRef& copy)

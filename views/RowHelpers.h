@@ -41,6 +41,13 @@ void arrowBoxes (juce::Rectangle<float> area, juce::Rectangle<float>& upOut, juc
 // The two rank arrows in area; their boxes go to upOut and downOut.
 void drawArrows (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle<float>& upOut,
                  juce::Rectangle<float>& downOut, bool upEnabled, bool downEnabled);
+// The arrows alone, in boxes arrowBoxes gave.
+void paintArrows (juce::Graphics& g, juce::Rectangle<float> up, juce::Rectangle<float> down, bool upEnabled,
+                  bool downEnabled);
+
+// One pill as it looks: a rounded box, lit in colour when on, and its text.
+// The lists copy their pills from images of this.
+void paintPill (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool on, juce::Colour colour);
 
 // Where drawSoloOff puts the "S" and "OFF" pills in area, without drawing them.
 void soloOffBoxes (juce::Rectangle<float> area, juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut);
@@ -48,6 +55,8 @@ void soloOffBoxes (juce::Rectangle<float> area, juce::Rectangle<float>& soloOut,
 // The "S" and "OFF" pills at the right of area; their boxes go to soloOut and offOut.
 void drawSoloOff (juce::Graphics& g, juce::Rectangle<float> area, bool soloOn, bool offOn,
                   juce::Rectangle<float>& soloOut, juce::Rectangle<float>& offOut);
+// The pills alone, in boxes soloOffBoxes gave.
+void paintSoloOff (juce::Graphics& g, juce::Rectangle<float> solo, juce::Rectangle<float> off, bool soloOn, bool offOn);
 
 // The "S" and "OFF" pills' actions: the flag is loaded, then its new value
 // exchanged in (all views run on the message thread; audio threads only read).

@@ -1,5 +1,8 @@
 #include "views/RowHelpers.h"
 
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Palette.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -64,3 +67,80 @@ INSTANTIATE_TEST_SUITE_P (
         DropCase { "ranks 2 and 6: the 6 moved 6 px down", rowsOf ({ { 0, 2 }, { 1, 6 } }), 1, 42.0f, 6 },
         DropCase { "ranks 2 and 6: the 6 moved 6 px up", rowsOf ({ { 0, 2 }, { 1, 6 } }), 1, 30.0f, 6 }));
 } // namespace
+
+namespace
+{
+// The pills are copied from images kept per look, scale and place within a
+// pixel: each copy must look as the pill drawn directly would, whichever
+// pills were drawn before it. Only the faint edge pixels may differ a little
+// (an image keeps less of a faint pixel's colour than the screen does).
+struct PillCase
+{
+    float scale;
+    juce::Point<float> at;
+    bool soloOn, offOn;
+};
+
+struct PillPicture
+{
+    juce::Image image;
+    juce::Rectangle<float> solo, off;    // device pixels
+};
+
+PillPicture pillsAt (const PillCase& c, bool copied)
+{
+    PillPicture p;
+    const auto size = (int) std::ceil (120.0f * c.scale);
+    p.image = uitest::paintImage (size, size, [&] (juce::Graphics& g)
+    {
+        g.addTransform (juce::AffineTransform::scale (c.scale));
+        const juce::Rectangle<float> area { c.at.x, c.at.y, 62.0f, 30.0f };
+        g.setColour (juce::Colours::white.withAlpha (0.5f));    // as a row leaves it, drawing a faint text before
+        if (copied)
+        {
+            qlui::drawSoloOff (g, area, c.soloOn, c.offOn, p.solo, p.off);
+        }
+        else
+        {
+            qlui::soloOffBoxes (area, p.solo, p.off);
+            qlui::paintPill (g, p.solo, "S", c.soloOn, ui::colours::soloAccent);
+            qlui::paintPill (g, p.off, "OFF", c.offOn, juce::Colour (0xffff6b6b));
+        }
+    }, juce::Colour (0xff2a2c30));
+    p.solo = p.solo.transformedBy (juce::AffineTransform::scale (c.scale));
+    p.off = p.off.transformedBy (juce::AffineTransform::scale (c.scale));
+    return p;
+}
+} // namespace
+
+TEST (SoloOffPills, EveryCopyLooksAsThePillDrawnDirectly)
+{
+    const PillCase cases[] {
+        { 1.0f, { 10.0f, 10.0f }, false, false }, { 1.0f, { 10.0f, 10.0f }, true, false },
+        { 1.0f, { 10.0f, 10.0f }, false, true },  { 1.0f, { 10.0f, 10.0f }, true, true },
+        { 1.0f, { 10.5f, 13.25f }, true, false }, { 1.0f, { 10.0f, 31.7f }, false, true },
+        { 2.0f, { 10.0f, 10.0f }, true, true },   { 2.0f, { 10.0f, 10.0f }, false, false },
+        { 2.0f, { 10.25f, 12.5f }, true, false }, { 1.5f, { 11.0f, 10.0f }, false, true },
+    };
+
+    // Twice through, so the second pass copies what the first one left.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.scale) + " at " + c.at.toString() + (c.soloOn ? " S on" : "")
+                          + (c.offOn ? " OFF on" : "") + ", pass " + juce::String (pass));
+            const auto copied = pillsAt (c, true), direct = pillsAt (c, false);
+            int worstInside = 0, worstEdge = 0;
+            for (int y = 0; y < direct.image.getHeight(); ++y)
+                for (int x = 0; x < direct.image.getWidth(); ++x)
+                {
+                    const auto d = uitest::channelDistance (copied.image.getPixelAt (x, y), direct.image.getPixelAt (x, y));
+                    const juce::Point<float> centre ((float) x + 0.5f, (float) y + 0.5f);
+                    const auto inside = direct.solo.reduced (2.0f * c.scale).contains (centre)
+                                        || direct.off.reduced (2.0f * c.scale).contains (centre);
+                    (inside ? worstInside : worstEdge) = juce::jmax (inside ? worstInside : worstEdge, d);
+                }
+            EXPECT_LE (worstInside, 2) << "the pill's face and text";
+            EXPECT_LE (worstEdge, 24) << "the pill's rim";
+        }
+}

@@ -152,3 +152,49 @@ TEST_F (ClosingUnderThePointer, TheSameGesturesStillActOnACopyThatStayed)
         EXPECT_EQ (network.slots[(size_t) row.slot].requestedRank.load(), row.rank - 1) << n;
     }
 }
+
+// A tick belongs to the copy: a newcomer in a closed copy's slot starts
+// unticked, in the list, on the plot and for SUGGEST, and the ticks of the
+// copies that stayed are kept.
+TEST_F (ClosingUnderThePointer, ANewcomerInAClosedCopysSlotStartsUnticked)
+{
+    for (int n : { 3, 20, 64 })
+    {
+        setUpList (n);
+        for (const auto& c : copies)
+            view->ticked.set (c->getSlotIndex(), true);
+        (void) paint();
+
+        auto& newcomer = closeAndReplace();
+        const auto slot = newcomer.getSlotIndex();
+        (void) paint();
+
+        for (const auto& c : copies)
+            EXPECT_EQ (view->ticked[c->getSlotIndex()], c.get() != &newcomer) << n << ", slot " << c->getSlotIndex();
+
+        // Its own tick box ticks it.
+        const auto rows = list().rowGeoms;
+        const auto own = std::find_if (rows.begin(), rows.end(), [slot] (const auto& r) { return r.slot == slot; });
+        ASSERT_NE (own, rows.end());
+        list().scrollTo (own->bounds.getY() - list().toLocalY (0.0f));
+        (void) paint();
+        const auto shown = std::find_if (list().rowGeoms.begin(), list().rowGeoms.end(),
+                                         [slot] (const auto& r) { return r.slot == slot; });
+        click (inList ({ 20.0f, shown->bounds.getCentreY() }));
+        EXPECT_TRUE (view->ticked[slot]) << n;
+    }
+}
+
+TEST_F (ClosingUnderThePointer, ATickGivenBeforeTheFirstSyncFollowsThePublishedId)
+{
+    setUpList (3);
+    auto& second = *copies[1];
+    auto& slot = slotOf (second);
+    const auto published = slot.uid.exchange (0);
+
+    view->ticked.set (second.getSlotIndex(), true);
+    slot.uid.store (published);
+    view->timerCallback();
+
+    EXPECT_TRUE (view->ticked[second.getSlotIndex()]);
+}

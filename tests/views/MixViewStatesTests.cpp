@@ -1,4 +1,5 @@
 #include "tests/mixview/MixViewFixture.h"
+#include "tests/support/VirtualScreen.h"
 #include "tests/views/ShownTexts.h"
 
 using namespace viewtest;
@@ -141,6 +142,75 @@ TEST_F (MixViewStates, RowsShowTheirRankTickAndPlayingDot)
         EXPECT_EQ (roundFillOnRow (shown, *nameText, colour, 8.0f), isTicked) << "tick box";
         const auto playing = p != &pad;
         EXPECT_TRUE (roundFillOnRow (shown, *nameText, playing ? colour : colour.withAlpha (0.45f), 9.0f)) << "playing dot";
+    }
+}
+
+struct RowChange
+{
+    const char* what;
+    std::function<void()> change;
+    std::function<bool (const Painting&)> shown;
+};
+
+// The list repaints only the rows whose look changed: each change below must
+// still reach a screen that paints only what the timer asks for.
+TEST_F (MixViewStates, EveryRowWhoseLookChangesReachesTheScreen)
+{
+    const auto named = [this] (const Painting& p, const char* name, juce::Colour c)
+    {
+        const auto* t = textIn (p, listArea(), name);
+        return t != nullptr && t->colour == c;
+    };
+    const auto onRowOf = [this] (const Painting& p, const char* name, const juce::String& text)
+    {
+        if (const auto* t = textIn (p, listArea(), name))
+            for (const auto* other : sameRow (p, listArea(), *t))
+                if (other->text == text)
+                    return true;
+        return false;
+    };
+    const auto dry = at (ui::colours::dim, 0x99);
+
+    const RowChange changes[] {
+        { "Bass switched off", [this] { slotOf (bass).off.store (1); },
+          [&] (const Painting& p) { return named (p, "Bass", dry); } },
+        { "Keys switched on again", [this] { slotOf (keys).off.store (0); },
+          [&] (const Painting& p) { return named (p, "Keys", ui::colours::text); } },
+        { "Pad starts playing", [this] { setPlaying (pad, -20.0f); },
+          [&] (const Painting& p) { return named (p, "Pad", ui::colours::text); } },
+        { "Pad ticked from outside the list", [this] { view->ticked.set (pad.getSlotIndex(), true); },
+          [this] (const Painting& p)
+          {
+              const auto* name = textIn (p, listArea(), "Pad");
+              return name != nullptr && roundFillOnRow (p, *name, colourOf (pad), 8.0f);
+          } },
+        { "Pad renamed",
+          [this]
+          {
+              juce::AudioProcessor::TrackProperties track;
+              track.name = "Strings";
+              pad.updateTrackProperties (track);
+              pad.timerCallback();
+          },
+          [this] (const Painting& p) { return textIn (p, listArea(), "Strings") != nullptr && textIn (p, listArea(), "Pad") == nullptr; } },
+        { "a rank requested for Keys", [this] { slotOf (keys).requestedRank.store (7); },
+          [&] (const Painting& p) { return onRowOf (p, "Keys", "P7"); } },
+        { "Keys soloed", [this] { kick.getNetwork().soloSlot.store (keys.getSlotIndex()); },
+          [&] (const Painting& p) { return named (p, "Vo (this)", dry) && named (p, "Keys", ui::colours::text); } },
+    };
+
+    testing_support::VirtualScreen screen (*view);
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.what);
+        view->timerCallback();
+        screen.refresh();
+        ASSERT_FALSE (c.shown (screen.shown())) << "shown before it happens";
+
+        c.change();
+        view->timerCallback();
+        screen.refresh();
+        EXPECT_TRUE (c.shown (screen.shown())) << screen.shown().listing();
     }
 }
 
