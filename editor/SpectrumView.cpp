@@ -88,55 +88,35 @@ const std::array<BandPoint, kBandPathPoints>& bandPoints()
 }
 
 // Band values read between the band centres, as a line.
-void bandLine (ui::Polyline& line, const Bands& b, const Axes& axes)
+juce::Path bandPath (const Bands& b, const Axes& axes)
 {
-    line.resize ((size_t) kBandPathPoints);
+    juce::Path path;
+    path.preallocateSpace (3 * kBandPathPoints + 3);
     for (size_t i = 0; i < (size_t) kBandPathPoints; ++i)
     {
         const auto& point = bandPoints()[i];
         const auto v = b[point.lower] + (b[point.upper] - b[point.lower]) * point.frac;
-        line[i] = { axes.plot.getX() + axes.plot.getWidth() * point.across, axes.levelY (v) };
+        const juce::Point<float> at { axes.plot.getX() + axes.plot.getWidth() * point.across, axes.levelY (v) };
+        if (i == 0)
+            path.startNewSubPath (at);
+        else
+            path.lineTo (at);
     }
+    return path;
 }
 
-// Where the pieces of the curves are drawn: the columns drawn again and,
-// either side, more than any stroke and its joins reach.
-void spansOf (ui::Spans& spans, const juce::RectangleList<int>& redrawn)
+// The area under a band line, down to the plot's floor.
+juce::Path areaUnder (const juce::Path& line, const Axes& axes)
 {
-    constexpr float kReach = 8.0f;
-    spans.clear();
-    for (const auto& r : redrawn)
-        spans.push_back ({ (float) r.getX() - kReach, (float) r.getRight() + kReach });
-    std::sort (spans.begin(), spans.end(), [] (auto a, auto b) { return a.getStart() < b.getStart(); });
-}
-
-// The areas between pieces of a line and a level (the plot's floor or its
-// top), closed by upright sides at the pieces' ends or at the plot's edges.
-void addAreasTo (juce::Path& area, const ui::Polyline& line, const std::vector<juce::Range<int>>& runs, const Axes& axes,
-                 float level)
-{
-    const auto last = (int) line.size() - 1;
-    for (const auto& run : runs)
-    {
-        area.startNewSubPath (run.getStart() == 0 ? axes.plot.getX() : line[(size_t) run.getStart()].x, level);
-        for (auto i = run.getStart(); i <= run.getEnd(); ++i)
-            area.lineTo (line[(size_t) i]);
-        area.lineTo (run.getEnd() == last ? axes.plot.getRight() : line[(size_t) run.getEnd()].x, level);
-        area.closeSubPath();
-    }
-}
-
-void addRuns (juce::Path& path, const ui::Polyline& line, const std::vector<juce::Range<int>>& runs)
-{
-    for (const auto& run : runs)
-        ui::addRun (path, line, run);
-}
-
-// Graphics::strokePath into a path kept between paints.
-void strokeInto (juce::Graphics& g, juce::Path& outline, const juce::Path& line, const juce::PathStrokeType& type)
-{
-    type.createStrokedPath (outline, line, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
-    g.fillPath (outline);
+    juce::Path area;
+    area.preallocateSpace (3 * kBandPathPoints + 9);
+    area.startNewSubPath (axes.plot.getBottomLeft());
+    juce::Path::Iterator it (line);
+    while (it.next())
+        area.lineTo (it.x1, it.y1);
+    area.lineTo (axes.plot.getBottomRight());
+    area.closeSubPath();
+    return area;
 }
 
 // Each cut point's distance from each band centre, as the bell reads it.
@@ -227,63 +207,66 @@ void paintLimits (juce::Graphics& g, const Axes& axes, double lowHz, double high
     g.fillRect (plot.withLeft (highX));
 }
 
-// The dashed line's pattern: drawn, gap.
-constexpr float kDashes[] { 5.0f, 3.0f };
-
-void paintOwn (juce::Graphics& g, ui::PiecePaths& s, const Axes& axes, const ui::Polyline& line, juce::Colour c)
+void paintOwn (juce::Graphics& g, const Axes& axes, const juce::Path& line, juce::Colour c)
 {
-    ui::runsAcross (line, s.spans, s.runs);
     const auto& plot = axes.plot;
-    s.area.clear();
-    addAreasTo (s.area, line, s.runs, axes, plot.getBottom());
     g.setGradientFill (juce::ColourGradient (c.withAlpha ((juce::uint8) 0x59), 0.0f, plot.getY(),
                                              c.withAlpha ((juce::uint8) 0x0a), 0.0f, plot.getBottom(), false));
-    g.fillPath (s.area);
+    g.fillPath (areaUnder (line, axes));
 
-    s.line.clear();
-    addRuns (s.line, line, s.runs);
     g.setColour (c.withAlpha ((juce::uint8) 0xcc));
-    strokeInto (g, s.outline, s.line, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    g.strokePath (line, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
 }
 
-void paintAbove (juce::Graphics& g, ui::PiecePaths& s, const ui::Polyline& line, const std::vector<ui::Dash>& dashes)
+void paintAbove (juce::Graphics& g, const juce::Path& line)
 {
-    s.line.clear();
-    ui::addDashesAcross (s.line, line, dashes, s.spans);
-    juce::PathStrokeType (1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt).createStrokedPath (s.outline, s.line);
+    const float dashes[] { 5.0f, 3.0f };
+    juce::Path dashed;
+    juce::PathStrokeType (1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+        .createDashedStroke (dashed, line, dashes, 2);
     g.setColour (kAboveInk);
-    g.fillPath (s.outline);
+    g.fillPath (dashed);
 }
 
 // The cut's line, or nothing while the cut is too shallow to show.
-void cutLine (ui::Polyline& line, const Axes& axes, const CutCurve& depth, double maxDepth)
+juce::Path cutLine (const Axes& axes, const CutCurve& depth, double maxDepth)
 {
-    line.clear();
+    juce::Path line;
     if (maxDepth <= kVisibleCutDb)
-        return;
+        return line;
 
-    for (size_t i = 0; i < (size_t) kCutPoints; ++i)
-        line.push_back ({ axes.plot.getX() + axes.plot.getWidth() * cutAcross()[i], axes.cutY (depth[i]) });
+    line.preallocateSpace (3 * kCutPoints);
+    for (int i = 0; i < kCutPoints; ++i)
+    {
+        const juce::Point<float> point { axes.plot.getX() + axes.plot.getWidth() * cutAcross()[(size_t) i],
+                                         axes.cutY (depth[(size_t) i]) };
+        if (i == 0)
+            line.startNewSubPath (point);
+        else
+            line.lineTo (point);
+    }
+    return line;
 }
 
-void paintCut (juce::Graphics& g, ui::PiecePaths& s, const Axes& axes, const ui::Polyline& line)
+void paintCut (juce::Graphics& g, const Axes& axes, const juce::Path& line)
 {
     const auto& plot = axes.plot;
     const auto top = plot.getY() + 2.0f;
 
-    if (! line.empty())
+    if (! line.isEmpty())
     {
-        ui::runsAcross (line, s.spans, s.runs);
-        s.area.clear();
-        addAreasTo (s.area, line, s.runs, axes, top);
-        g.setColour (kCut.withAlpha ((juce::uint8) 0x38));
-        g.fillPath (s.area);
+        juce::Path area;
+        area.startNewSubPath (plot.getX(), top);
+        juce::Path::Iterator it (line);
+        while (it.next())
+            area.lineTo (it.x1, it.y1);
+        area.lineTo (plot.getRight(), top);
+        area.closeSubPath();
 
-        s.line.clear();
-        addRuns (s.line, line, s.runs);
+        g.setColour (kCut.withAlpha ((juce::uint8) 0x38));
+        g.fillPath (area);
         g.setColour (kCut);
-        strokeInto (g, s.outline, s.line,
-                    juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (line, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
     // The 0 dB line of the cut axis.
@@ -401,7 +384,7 @@ void SpectrumView::smooth (const Reading& reading)
 bool SpectrumView::Drawn::sameFrame (const Drawn& o) const
 {
     return bounds == o.bounds && lowHz == o.lowHz && highHz == o.highHz && colour == o.colour
-        && cutLine.empty() == o.cutLine.empty();
+        && cutLine.isEmpty() == o.cutLine.isEmpty();
 }
 
 juce::RectangleList<int> SpectrumView::changedPixels (const Drawn& before, const Drawn& after)
@@ -503,18 +486,16 @@ void SpectrumView::step()
 
     // Wider than any stroke, its joins and their smoothing.
     constexpr float kStrokeReach = 5.0f;
+    next = {};
     next.bounds = getLocalBounds();
     next.lowHz = params.lowHz;
     next.highHz = params.highHz;
     next.colour = qlui::rankColour (params.rank);
     next.maskerCount = reading.maskerCount;
-    bandLine (next.ownLine, own, axes);
+    next.ownLine = bandPath (own, axes);
     if (next.maskerCount > 0)
-        bandLine (next.aboveLine, above, axes);
-    else
-        next.aboveLine.clear();
-    ui::dashesOf (next.aboveLine, kDashes, (int) std::size (kDashes), aboveDashes);
-    cutLine (next.cutLine, axes, depth, maxDepth);
+        next.aboveLine = bandPath (above, axes);
+    next.cutLine = cutLine (axes, depth, maxDepth);
     next.ownExtent = { axes.plot, next.ownLine, kStrokeReach };
     next.aboveExtent = { axes.plot, next.aboveLine, kStrokeReach };
     next.cutExtent = { axes.plot, next.cutLine, kStrokeReach };
@@ -584,12 +565,11 @@ void SpectrumView::paint (juce::Graphics& g)
         ++backdropKey;
     }
     frame.draw (g, getLocalBounds(), changedArea (drawn, next), unpainted, backdropKey, paintBackdrop,
-                [this, &axes, maskerCount] (juce::Graphics& f, const juce::RectangleList<int>& redrawn) {
-                    spansOf (paths.spans, redrawn);
-                    paintOwn (f, paths, axes, next.ownLine, next.colour);
+                [this, &axes, maskerCount] (juce::Graphics& f) {
+                    paintOwn (f, axes, next.ownLine, next.colour);
                     if (maskerCount > 0)
-                        paintAbove (f, paths, next.aboveLine, aboveDashes);
-                    paintCut (f, paths, axes, next.cutLine);
+                        paintAbove (f, next.aboveLine);
+                    paintCut (f, axes, next.cutLine);
                 });
     drawn = next;
 

@@ -8,7 +8,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <vector>
 
 // This track's spectrum against the summed spectrum of the tracks it gives
 // way to, with the cut it applies hanging from the top. The editor's timer
@@ -63,7 +62,7 @@ private:
         juce::Rectangle<int> bounds;
         double lowHz = 0.0, highHz = 0.0;
         juce::Colour colour;
-        ui::Polyline ownLine, aboveLine, cutLine;
+        juce::Path ownLine, aboveLine, cutLine;
         ui::CurveExtent ownExtent, aboveExtent, cutExtent;
         int maskerCount = 0;
         juce::String maskers;
@@ -92,8 +91,6 @@ private:
     double backdropLowHz = 0.0, backdropHighHz = 0.0;
     int backdropKey = 0;
     Drawn drawn, next;
-    std::vector<ui::Dash> aboveDashes;  // of next's dashed line
-    ui::PiecePaths paths;
     bool stepped = false;
     juce::RectangleList<int> unpainted;   // asked for, not yet painted
     juce::RectangleList<int> mayBeStale;  // changed by a paint's own step, maybe outside its clip

@@ -5,10 +5,41 @@
 
 namespace ui
 {
-CurveExtent::CurveExtent (juce::Rectangle<float> a, const Polyline& polyline, float p) : area (a), pad (p)
+CurveExtent::CurveExtent (juce::Rectangle<float> a, const juce::Path& polyline, float p) : area (a), pad (p)
 {
-    for (size_t i = 0; i < polyline.size(); ++i)
-        addSegment (polyline[i == 0 ? 0 : i - 1], polyline[i]);
+    juce::Path::Iterator it (polyline);
+    juce::Point<float> start, last;
+    while (it.next())
+    {
+        const juce::Point<float> point { it.x1, it.y1 };
+        switch (it.elementType)
+        {
+            case juce::Path::Iterator::startNewSubPath:
+                start = last = point;
+                addSegment (point, point);
+                break;
+            case juce::Path::Iterator::lineTo:
+                addSegment (last, point);
+                last = point;
+                break;
+            case juce::Path::Iterator::closePath:
+                addSegment (last, start);
+                last = start;
+                break;
+            // A curve lies inside the hull of its points.
+            case juce::Path::Iterator::quadraticTo:
+                addSegment (last, point);
+                addSegment (point, { it.x2, it.y2 });
+                last = { it.x2, it.y2 };
+                break;
+            case juce::Path::Iterator::cubicTo:
+                addSegment (last, point);
+                addSegment (point, { it.x2, it.y2 });
+                addSegment ({ it.x2, it.y2 }, { it.x3, it.y3 });
+                last = { it.x3, it.y3 };
+                break;
+        }
+    }
 }
 
 int CurveExtent::stripOf (float x) const

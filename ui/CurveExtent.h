@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/PolylinePieces.h"
-
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -18,7 +16,7 @@ public:
     static constexpr int kStrips = 24;
 
     CurveExtent() = default;
-    CurveExtent (juce::Rectangle<float> area, const Polyline& polyline, float pad);
+    CurveExtent (juce::Rectangle<float> area, const juce::Path& polyline, float pad);
 
     // Adds the area where `after` drawn instead of `before` can change pixels;
     // both must have been made over the same area with the same pad.

@@ -47,7 +47,7 @@ juce::RectangleList<int> FrameBuffer::devicePixels (const juce::RectangleList<in
 
 void FrameBuffer::draw (juce::Graphics& g, juce::Rectangle<int> area, const juce::RectangleList<int>& changed,
                         const juce::RectangleList<int>& shown, int backdropKey, const Painter& backdrop,
-                        const ChangePainter& paint)
+                        const Painter& paint)
 {
     if (area.isEmpty())
         return;
@@ -84,7 +84,7 @@ void FrameBuffer::draw (juce::Graphics& g, juce::Rectangle<int> area, const juce
         if (frame.reduceClipRegion (pixels))
         {
             frame.addTransform (toFrame (scale));
-            paint (frame, redraw);
+            paint (frame);
         }
     }
 

@@ -16,15 +16,12 @@ class FrameBuffer
 {
 public:
     using Painter = std::function<void (juce::Graphics&)>;
-    // Draws the view within the clip; `redrawn` says where that is.
-    using ChangePainter = std::function<void (juce::Graphics&, const juce::RectangleList<int>& redrawn)>;
 
     // `shown` names the areas the view asked the screen to repaint: while the
     // paint's clip lies inside them, only they are copied out, each on its
     // own (a clip of many small areas makes one whole copy dear).
     void draw (juce::Graphics& g, juce::Rectangle<int> area, const juce::RectangleList<int>& changed,
-               const juce::RectangleList<int>& shown, int backdropKey, const Painter& backdrop,
-               const ChangePainter& paint);
+               const juce::RectangleList<int>& shown, int backdropKey, const Painter& backdrop, const Painter& paint);
 
 private:
     static juce::Image makeImage (juce::Rectangle<int> area, float scale);
