@@ -126,6 +126,8 @@ PriorityEditor::PriorityEditor (PriorityProcessor& p)
 
     mixView = std::make_unique<MixView> (proc);
     addChildComponent (*mixView);
+    // A hidden page's timer does not run.
+    mixView->setTicking (false);
     addMouseListener (this, true);
 
     // Whoever places the window may ask for another size; the layout holds
@@ -385,6 +387,10 @@ void PriorityEditor::mixViewClicked()
         c->setVisible (! on);
 
     mixView->setVisible (on);
+    // The page ticks only while shown, and shows the present at once.
+    if (on)
+        mixView->timerCallback();
+    mixView->setTicking (on);
     mixViewButton.setButtonText (on ? "BACK" : "MIX VIEW");
     repaint();
 }

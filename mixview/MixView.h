@@ -58,6 +58,7 @@ public:
     void resized() override;
     void visibilityChanged() override;
     void timerCallback() override;
+    void setTicking (bool on) { on ? startTimer (33) : stopTimer(); }
 
     // Every used slot, by shown rank, then join number.
     std::vector<Row> rows() const;
