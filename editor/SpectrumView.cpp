@@ -87,11 +87,10 @@ const std::array<BandPoint, kBandPathPoints>& bandPoints()
     return points;
 }
 
-// Band values read between the band centres, as a line.
-juce::Path bandPath (const Bands& b, const Axes& axes)
+// Band values read between the band centres, as a line, into a path whose storage is kept.
+void bandPath (juce::Path& path, const Bands& b, const Axes& axes)
 {
-    juce::Path path;
-    path.preallocateSpace (3 * kBandPathPoints + 3);
+    path.clear();
     for (size_t i = 0; i < (size_t) kBandPathPoints; ++i)
     {
         const auto& point = bandPoints()[i];
@@ -102,7 +101,6 @@ juce::Path bandPath (const Bands& b, const Axes& axes)
         else
             path.lineTo (at);
     }
-    return path;
 }
 
 // The area under a band line, down to the plot's floor.
@@ -229,13 +227,12 @@ void paintAbove (juce::Graphics& g, const juce::Path& line)
 }
 
 // The cut's line, or nothing while the cut is too shallow to show.
-juce::Path cutLine (const Axes& axes, const CutCurve& depth, double maxDepth)
+void cutLine (juce::Path& line, const Axes& axes, const CutCurve& depth, double maxDepth)
 {
-    juce::Path line;
+    line.clear();
     if (maxDepth <= kVisibleCutDb)
-        return line;
+        return;
 
-    line.preallocateSpace (3 * kCutPoints);
     for (int i = 0; i < kCutPoints; ++i)
     {
         const juce::Point<float> point { axes.plot.getX() + axes.plot.getWidth() * cutAcross()[(size_t) i],
@@ -245,7 +242,6 @@ juce::Path cutLine (const Axes& axes, const CutCurve& depth, double maxDepth)
         else
             line.lineTo (point);
     }
-    return line;
 }
 
 void paintCut (juce::Graphics& g, const Axes& axes, const juce::Path& line)
@@ -313,12 +309,24 @@ SpectrumView::SpectrumView (PriorityProcessor& p) : proc (p)
 
 SpectrumView::~SpectrumView() = default;
 
+SpectrumView::TextInputs SpectrumView::TextInputs::of (qlui::GiveWayRole role, int maskerCount, double maxDepth)
+{
+    return { role, maskerCount, maxDepth > kVisibleCutDb, std::llround (maxDepth * 10.0) };
+}
+
 SpectrumView::Status SpectrumView::status (qlui::GiveWayRole role, int maskerCount, double maxDepth)
 {
+    return status (TextInputs::of (role, maskerCount, maxDepth));
+}
+
+SpectrumView::Status SpectrumView::status (const TextInputs& in)
+{
     using Role = qlui::GiveWayRole;
-    const auto cutting = maxDepth > kVisibleCutDb;
+    const auto role = in.role;
+    const auto maskerCount = in.maskerCount;
+    const auto cutting = in.cutting;
     const auto colour = cutting ? kCut : ui::colours::dim;
-    const auto depth = "  -" + juce::String (maxDepth, 1) + " dB";
+    const auto depth = "  -" + juce::String (in.depthTenths / 10) + "." + juce::String (in.depthTenths % 10) + " dB";
 
     if (role == Role::leads)
         return { "PRIORITY 1 NEVER GIVES WAY", colour };
@@ -486,21 +494,31 @@ void SpectrumView::step()
 
     // Wider than any stroke, its joins and their smoothing.
     constexpr float kStrokeReach = 5.0f;
-    next = {};
     next.bounds = getLocalBounds();
     next.lowHz = params.lowHz;
     next.highHz = params.highHz;
     next.colour = qlui::rankColour (params.rank);
     next.maskerCount = reading.maskerCount;
-    next.ownLine = bandPath (own, axes);
+    bandPath (next.ownLine, own, axes);
     if (next.maskerCount > 0)
-        next.aboveLine = bandPath (above, axes);
-    next.cutLine = cutLine (axes, depth, maxDepth);
+        bandPath (next.aboveLine, above, axes);
+    else
+        next.aboveLine.clear();
+    cutLine (next.cutLine, axes, depth, maxDepth);
     next.ownExtent = { axes.plot, next.ownLine, kStrokeReach };
     next.aboveExtent = { axes.plot, next.aboveLine, kStrokeReach };
     next.cutExtent = { axes.plot, next.cutLine, kStrokeReach };
-    next.maskers = maskerText (role, next.maskerCount);
-    next.shown = status (role, next.maskerCount, maxDepth);
+
+    // The texts change far more seldom than the curves.
+    const auto inputs = TextInputs::of (role, next.maskerCount, maxDepth);
+    if (! textInputs.has_value() || ! (inputs == *textInputs))
+    {
+        textInputs = inputs;
+        maskersMade = maskerText (role, next.maskerCount);
+        statusMade = status (inputs);
+    }
+    next.maskers = maskersMade;
+    next.shown = statusMade;
     stepped = true;
 }
 
@@ -543,6 +561,10 @@ void SpectrumView::paint (juce::Graphics& g)
         if (drawn.bounds == next.bounds)
             mayBeStale.add (changedPixels (drawn, next));
     }
+    else if (! stepped)
+    {
+        next = drawn;
+    }
     stepped = false;
 
     const auto axes = axesOf (getLocalBounds());
@@ -571,7 +593,8 @@ void SpectrumView::paint (juce::Graphics& g)
                         paintAbove (f, next.aboveLine);
                     paintCut (f, axes, next.cutLine);
                 });
-    drawn = next;
+    // The next step fills the older paths again, keeping their storage.
+    std::swap (drawn, next);
 
     if (g.getClipBounds().contains (unpainted.getBounds()))
         unpainted.clear();

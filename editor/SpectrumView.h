@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <optional>
 
 // This track's spectrum against the summed spectrum of the tracks it gives
 // way to, with the cut it applies hanging from the top. The editor's timer
@@ -43,6 +44,23 @@ public:
 
 private:
     using Bands = std::array<float, ql::kNumBands>;
+
+    // What the texts are made of: the status shows the depth to a tenth of a dB.
+    struct TextInputs
+    {
+        qlui::GiveWayRole role;
+        int maskerCount;
+        bool cutting;
+        long long depthTenths;
+
+        static TextInputs of (qlui::GiveWayRole role, int maskerCount, double maxDepth);
+        bool operator== (const TextInputs& o) const
+        {
+            return role == o.role && maskerCount == o.maskerCount && cutting == o.cutting && depthTenths == o.depthTenths;
+        }
+    };
+
+    static Status status (const TextInputs&);
 
     // The display values as the view takes them: a copy whose host has not
     // called it lately (or never) reads as silence that gives way to nobody.
@@ -92,6 +110,9 @@ private:
     int backdropKey = 0;
     Drawn drawn, next;
     bool stepped = false;
+    std::optional<TextInputs> textInputs; // what the texts below were made of
+    juce::String maskersMade;
+    Status statusMade;
     juce::RectangleList<int> unpainted;   // asked for, not yet painted
     juce::RectangleList<int> mayBeStale;  // changed by a paint's own step, maybe outside its clip
 

@@ -2,6 +2,7 @@
 #include "editor/SpectrumView.h"
 
 #include "tests/engine/EngineHarness.h"
+#include "tests/support/PaintRecorder.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,34 @@ TEST_F (Spectrum, FirstPaintShowsTheMetersAndEachLaterOneMovesAThirdOfTheWay)
 
     image = paint();
     EXPECT_NEAR (drawnCutDb (image, 700.0), 6.465, 0.08);
+}
+
+// The status is made again only when what it shows changes: each paint
+// shows the depth of its own step, to a tenth, and the role and the count of
+// the tracks above as they are.
+TEST_F (Spectrum, EachPaintShowsTheStatusOfItsOwnStep)
+{
+    struct Case { float duckDb; int maskers; int rank; const char* status; };
+    const Case cases[] {
+        { 4.0f, 1, 4, "GIVING WAY  -4.0 dB" },   // the first paint shows the meters
+        { 4.0f, 1, 4, "GIVING WAY  -4.0 dB" },
+        { 4.1f, 1, 4, "GIVING WAY  -4.0 dB" },   // 4.035: the same tenth
+        { 4.1f, 1, 4, "GIVING WAY  -4.1 dB" },   // 4.058
+        { 4.1f, 2, 4, "GIVING WAY  -4.1 dB" },   // 4.074: only the legend's count moved
+        { 4.1f, 2, 1, "PRIORITY 1 NEVER GIVES WAY" },
+        { 0.0f, 2, 4, "GIVING WAY  -2.7 dB" },   // 2.654
+        { 0.0f, 0, 4, "NOTHING ABOVE IS PLAYING" },
+    };
+    for (const auto& c : cases)
+    {
+        proc.meterDuckDb.store (c.duckDb);
+        proc.meterMaskerCount.store (c.maskers);
+        setRank (proc, c.rank);
+        const auto shown = paintAndRecord (view);
+        EXPECT_NE (shown.find (c.status), nullptr) << c.status << " in\n" << shown.listing();
+        const auto legend = c.maskers > 0 ? "HIGHER PRIORITY (" + juce::String (c.maskers) + ")" : juce::String ("HIGHER PRIORITY");
+        EXPECT_NE (shown.find (legend), nullptr) << legend << " in\n" << shown.listing();
+    }
 }
 
 TEST_F (Spectrum, LevelsBeyondTheAxisStayOnItsEdges)
