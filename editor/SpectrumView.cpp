@@ -445,8 +445,8 @@ juce::RectangleList<int> SpectrumView::changedArea (const Drawn& before, const D
 
     const auto changed = changedPixels (before, after);
 
-    // Every fill pays for each rectangle of the clip: join the boxes into a
-    // few columns.
+    // Every fill pays for each rectangle of the clip, and the screen clears
+    // and copies out each one on its own: join the boxes into a few columns.
     constexpr int kColumns = 6;
     juce::RectangleList<int> columns;
     const auto& all = after.bounds;
@@ -526,7 +526,7 @@ void SpectrumView::update()
 {
     step();
 
-    auto area = changedPixels (drawn, next);
+    auto area = changedArea (drawn, next);
     if (next.maskers != drawn.maskers || next.colour != drawn.colour)
     {
         area.add (textStrip());
@@ -559,7 +559,7 @@ void SpectrumView::paint (juce::Graphics& g)
     {
         step();
         if (drawn.bounds == next.bounds)
-            mayBeStale.add (changedPixels (drawn, next));
+            mayBeStale.add (changedArea (drawn, next));
     }
     else if (! stepped)
     {

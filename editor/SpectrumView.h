@@ -93,10 +93,10 @@ private:
     void step();
     juce::Rectangle<int> textStrip() const;
 
-    // Where the frame is drawn again: a few columns, as every fill pays for
-    // each rectangle of the clip.
+    // Where the frame is drawn again and the screen repainted: a few columns
+    // around what changedPixels finds.
     static juce::RectangleList<int> changedArea (const Drawn& before, const Drawn& after);
-    // Where the screen changes: the strips around each curve that moved.
+    // Where the picture changes: the strips around each curve that moved.
     static juce::RectangleList<int> changedPixels (const Drawn& before, const Drawn& after);
 
     PriorityProcessor& proc;
