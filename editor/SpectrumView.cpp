@@ -6,6 +6,7 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/Panels.h"
+#include "ui/PolylineRaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,9 +48,11 @@ struct Axes
         return plot.getX() + plot.getWidth() * (float) (std::log (hz / kLowestHz) / std::log (kSpan));
     }
 
+    static constexpr double kFloorDb = -78.0, kTopDb = -6.0;
+
     float levelY (double db) const
     {
-        return plot.getBottom() - (float) (juce::jlimit (-78.0, -6.0, db) + 78.0) / 72.0f * plot.getHeight();
+        return plot.getBottom() - (float) ((juce::jlimit (kFloorDb, kTopDb, db) - kFloorDb) / (kTopDb - kFloorDb)) * plot.getHeight();
     }
 
     // 12 dB reaches 0.42 of the way down, so the deepest cuts leave the
@@ -67,6 +70,7 @@ struct BandPoint
     float across;   // 0 at the lowest frequency, 1 at the highest
     size_t lower, upper;
     double frac;
+    int piece;      // the stretch between two band centres (or beyond the end ones) it lies on
 };
 
 const std::array<BandPoint, kBandPathPoints>& bandPoints()
@@ -80,41 +84,54 @@ const std::array<BandPoint, kBandPathPoints>& bandPoints()
             const auto lower = juce::jlimit (0, ql::kNumBands - 1, (int) std::floor (p));
             const auto upper = juce::jlimit (0, ql::kNumBands - 2, (int) std::floor (p)) + 1;
             table[(size_t) i] = { (float) (std::log (hz / kLowestHz) / std::log (kSpan)), (size_t) lower, (size_t) upper,
-                                  juce::jlimit (0.0, 1.0, p - lower) };
+                                  juce::jlimit (0.0, 1.0, p - lower), juce::jlimit (-1, ql::kNumBands - 1, (int) std::floor (p)) };
         }
         return table;
     }();
     return points;
 }
 
-// Band values read between the band centres, as a line, into a path whose storage is kept.
+// The next point of a line. The raster's fill finds the columns it fills
+// from its segments' boxes and misses level segments at a line's ends, so
+// no point stands at exactly the height of the one before (a thousandth of a
+// pixel higher is never seen).
+void addPoint (juce::Path& line, bool first, juce::Point<float> p)
+{
+    if (first)
+    {
+        line.startNewSubPath (p);
+        return;
+    }
+    if (p.y == line.getCurrentPosition().y)
+        p.y -= 1.0e-3f;
+    line.lineTo (p);
+}
+
+// Band values read between the band centres, as a line, into a path whose
+// storage is kept. Between two band centres the line runs straight (the
+// frequency axis and the band grid are both logarithmic) until the plot's
+// edge stops it: only the points where it may bend are kept, so the strokes
+// go over a few long segments instead of many short ones.
 void bandPath (juce::Path& path, const Bands& b, const Axes& axes)
 {
-    path.clear();
+    std::array<double, kBandPathPoints> db {};
+    std::array<int, kBandPathPoints> stretch {};
     for (size_t i = 0; i < (size_t) kBandPathPoints; ++i)
     {
         const auto& point = bandPoints()[i];
-        const auto v = b[point.lower] + (b[point.upper] - b[point.lower]) * point.frac;
-        const juce::Point<float> at { axes.plot.getX() + axes.plot.getWidth() * point.across, axes.levelY (v) };
-        if (i == 0)
-            path.startNewSubPath (at);
-        else
-            path.lineTo (at);
+        db[i] = b[point.lower] + (b[point.upper] - b[point.lower]) * point.frac;
+        const auto edge = db[i] < Axes::kFloorDb ? 0 : db[i] > Axes::kTopDb ? 2 : 1;
+        stretch[i] = point.piece * 3 + edge;
     }
-}
 
-// The area under a band line, down to the plot's floor.
-juce::Path areaUnder (const juce::Path& line, const Axes& axes)
-{
-    juce::Path area;
-    area.preallocateSpace (3 * kBandPathPoints + 9);
-    area.startNewSubPath (axes.plot.getBottomLeft());
-    juce::Path::Iterator it (line);
-    while (it.next())
-        area.lineTo (it.x1, it.y1);
-    area.lineTo (axes.plot.getBottomRight());
-    area.closeSubPath();
-    return area;
+    path.clear();
+    for (size_t i = 0; i < (size_t) kBandPathPoints; ++i)
+    {
+        const auto inside = i > 0 && i + 1 < (size_t) kBandPathPoints && stretch[i - 1] == stretch[i]
+                         && stretch[i + 1] == stretch[i];
+        if (! inside)
+            addPoint (path, i == 0, { axes.plot.getX() + axes.plot.getWidth() * bandPoints()[i].across, axes.levelY (db[i]) });
+    }
 }
 
 // Each cut point's distance from each band centre, as the bell reads it.
@@ -205,25 +222,20 @@ void paintLimits (juce::Graphics& g, const Axes& axes, double lowHz, double high
     g.fillRect (plot.withLeft (highX));
 }
 
-void paintOwn (juce::Graphics& g, const Axes& axes, const juce::Path& line, juce::Colour c)
+// The curves are drawn straight into the frame's pixels: JUCE's path
+// fills would build an edge table for every area and stroke.
+void paintOwn (ui::raster::Target& t, const Axes& axes, const juce::Path& line, juce::Colour c)
 {
     const auto& plot = axes.plot;
-    g.setGradientFill (juce::ColourGradient (c.withAlpha ((juce::uint8) 0x59), 0.0f, plot.getY(),
-                                             c.withAlpha ((juce::uint8) 0x0a), 0.0f, plot.getBottom(), false));
-    g.fillPath (areaUnder (line, axes));
-
-    g.setColour (c.withAlpha ((juce::uint8) 0xcc));
-    g.strokePath (line, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    ui::raster::fillToLevel (t, line, plot.getBottom(), c.withAlpha ((juce::uint8) 0x59), plot.getY(),
+                             c.withAlpha ((juce::uint8) 0x0a), plot.getBottom());
+    ui::raster::stroke (t, line, 1.4f, c.withAlpha ((juce::uint8) 0xcc));
 }
 
-void paintAbove (juce::Graphics& g, const juce::Path& line)
+void paintAbove (ui::raster::Target& t, const juce::Path& line)
 {
     const float dashes[] { 5.0f, 3.0f };
-    juce::Path dashed;
-    juce::PathStrokeType (1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
-        .createDashedStroke (dashed, line, dashes, 2);
-    g.setColour (kAboveInk);
-    g.fillPath (dashed);
+    ui::raster::strokeDashed (t, line, 1.6f, dashes, 2, kAboveInk);
 }
 
 // The cut's line, or nothing while the cut is too shallow to show.
@@ -235,39 +247,30 @@ void cutLine (juce::Path& line, const Axes& axes, const CutCurve& depth, double 
 
     for (int i = 0; i < kCutPoints; ++i)
     {
-        const juce::Point<float> point { axes.plot.getX() + axes.plot.getWidth() * cutAcross()[(size_t) i],
-                                         axes.cutY (depth[(size_t) i]) };
-        if (i == 0)
-            line.startNewSubPath (point);
-        else
-            line.lineTo (point);
+        addPoint (line, i == 0, { axes.plot.getX() + axes.plot.getWidth() * cutAcross()[(size_t) i], axes.cutY (depth[(size_t) i]) });
     }
 }
 
-void paintCut (juce::Graphics& g, const Axes& axes, const juce::Path& line)
+void paintCut (ui::raster::Target& t, const Axes& axes, const juce::Path& line)
 {
     const auto& plot = axes.plot;
     const auto top = plot.getY() + 2.0f;
 
     if (! line.isEmpty())
     {
-        juce::Path area;
-        area.startNewSubPath (plot.getX(), top);
-        juce::Path::Iterator it (line);
-        while (it.next())
-            area.lineTo (it.x1, it.y1);
-        area.lineTo (plot.getRight(), top);
-        area.closeSubPath();
-
-        g.setColour (kCut.withAlpha ((juce::uint8) 0x38));
-        g.fillPath (area);
-        g.setColour (kCut);
-        g.strokePath (line, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        const auto area = kCut.withAlpha ((juce::uint8) 0x38);
+        ui::raster::fillToLevel (t, line, top, area, top, area, plot.getBottom());
+        ui::raster::stroke (t, line, 2.0f, kCut);
     }
 
-    // The 0 dB line of the cut axis.
-    g.setColour (kCut.withAlpha ((juce::uint8) 0x59));
-    g.fillRect (juce::Rectangle<float> (plot.getX(), (float) (int) top, plot.getWidth(), 1.0f));
+    // The 0 dB line of the cut axis: the row of pixels at the top, filled
+    // from a flat line along its lower edge.
+    const auto row = std::floor (top);
+    juce::Path edge;
+    edge.startNewSubPath (plot.getX(), row + 1.0f);
+    edge.lineTo (plot.getRight(), row + 1.0f);
+    const auto zero = kCut.withAlpha ((juce::uint8) 0x59);
+    ui::raster::fillToLevel (t, edge, row, zero, row, zero, row + 1.0f);
 }
 
 // One legend item taken from the left of what is left of the strip: a swatch
@@ -586,12 +589,14 @@ void SpectrumView::paint (juce::Graphics& g)
         backdropHighHz = next.highHz;
         ++backdropKey;
     }
-    frame.draw (g, getLocalBounds(), changedArea (drawn, next), unpainted, backdropKey, paintBackdrop,
-                [this, &axes, maskerCount] (juce::Graphics& f) {
-                    paintOwn (f, axes, next.ownLine, next.colour);
+    frame.draw (g, getLocalBounds(), changedArea (drawn, next), unpainted, backdropKey, paintBackdrop, {},
+                [this, &axes, maskerCount] (juce::Image::BitmapData& pixels, const juce::RectangleList<int>& areas,
+                                            const juce::AffineTransform& toPixels) {
+                    ui::raster::Target target { pixels, areas, toPixels };
+                    paintOwn (target, axes, next.ownLine, next.colour);
                     if (maskerCount > 0)
-                        paintAbove (f, next.aboveLine);
-                    paintCut (f, axes, next.cutLine);
+                        paintAbove (target, next.aboveLine);
+                    paintCut (target, axes, next.cutLine);
                 });
     // The next step fills the older paths again, keeping their storage.
     std::swap (drawn, next);
