@@ -91,13 +91,34 @@ void NetworkRows::collectRows (std::vector<Row>& out) const
     std::sort (out.begin(), out.end(), rowOrder);
 }
 
-juce::String NetworkRows::cutText (bool heardDry, int rank, int targetCount, float cutDb)
+namespace
+{
+// What a row's cut text shows: -1 "off", -2 "leads", 0 no cut, or else the
+// cut in whole tenths of a dB.
+long long cutShown (bool heardDry, int rank, int targetCount, float cutDb)
 {
     if (heardDry)
-        return "off";
+        return -1;
     if (qlui::giveWayRole (rank, targetCount) == qlui::GiveWayRole::leads)
+        return -2;
+    return cutDb > 0.1f ? std::llround ((double) cutDb * 10.0) : 0;
+}
+
+juce::String cutTextOf (long long shown)
+{
+    if (shown == -1)
+        return "off";
+    if (shown == -2)
         return "leads";
-    return cutDb > 0.1f ? "-" + juce::String (cutDb, 1) + " dB" : juce::String ("0.0 dB");
+    if (shown == 0)
+        return "0.0 dB";
+    return "-" + juce::String (shown / 10) + "." + juce::String (shown % 10) + " dB";
+}
+} // namespace
+
+juce::String NetworkRows::cutText (bool heardDry, int rank, int targetCount, float cutDb)
+{
+    return cutTextOf (cutShown (heardDry, rank, targetCount, cutDb));
 }
 
 void NetworkRows::resized()
@@ -239,7 +260,11 @@ void NetworkRows::step()
 
         auto& cut = cutSmooth[(size_t) row.slot];
         cut += (row.cutDb - cut) * 0.3f;
-        shown.cutText = cutText (shown.dry, row.rank, row.targetCount, cut);
+        // Made again only when it changes.
+        auto& label = cutLabels[(size_t) row.slot];
+        if (const auto key = cutShown (shown.dry, row.rank, row.targetCount, cut); label.text.isEmpty() || label.shown != key)
+            label = { key, cutTextOf (key) };
+        shown.cutText = label.text;
         shown.cutLit = cut > 0.1f;
         shown.valid = true;
         next.rows.push_back (std::move (shown));

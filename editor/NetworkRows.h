@@ -92,6 +92,14 @@ public:
     float dragStartY = 0.0f;
     std::array<float, ql::kNumSlots> levelSmooth {};
     std::array<float, ql::kNumSlots> cutSmooth {};
+
+    // Each slot's cut text and what it shows (see cutText).
+    struct CutLabel
+    {
+        long long shown = 0;
+        juce::String text;
+    };
+    std::array<CutLabel, ql::kNumSlots> cutLabels;
     juce::ScrollBar scrollBar { true };
 
 private:

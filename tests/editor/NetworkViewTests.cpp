@@ -215,6 +215,37 @@ TEST_F (NetworkList, ARankOneCopyMakingRoomReadsItsCutNotLeads)
     EXPECT_TRUE (textsOnRow (other).contains ("leads")) << textsOnRow (other).joinIntoString (" | ");
 }
 
+// The cut text is made again only when what it shows changes: each paint
+// shows the cut of its own step, to a tenth, or what replaces it.
+TEST_F (NetworkList, EachPaintShowsTheCutTextOfItsOwnStep)
+{
+    auto& own = add ("Own", 1);
+    auto& other = add ("Other", 4);
+    viewOf (own);
+
+    struct Case { float cutDb; int rank; const char* text; };
+    const Case cases[] {
+        { 2.0f, 4, "-0.6 dB" },   // 0.3 of the way at each step
+        { 2.0f, 4, "-1.0 dB" },   // 1.02
+        { 1.1f, 4, "-1.0 dB" },   // 1.044: the same tenth
+        { 1.2f, 4, "-1.1 dB" },   // 1.091
+        { 1.2f, 1, "leads" },
+        { 1.2f, 4, "-1.1 dB" },   // 1.146
+        { 0.0f, 4, "-0.8 dB" },   // 0.803
+        { 0.0f, 4, "-0.6 dB" },   // 0.562
+    };
+    for (const auto& c : cases)
+    {
+        publishPlaying (other, -12.0f, c.cutDb);
+        slotOf (other).rank.store (c.rank);
+        const auto painting = testing_support::paintAndRecord (*view);
+        juce::StringArray texts;
+        for (const auto* t : painting.within (rowOf (other).bounds + list().getPosition().toFloat()))
+            texts.add (t->text);
+        EXPECT_TRUE (texts.contains (c.text)) << c.text << " in " << texts.joinIntoString (" | ");
+    }
+}
+
 TEST_F (NetworkList, RowTipSaysWhomTheCopyGivesWayTo)
 {
     auto& lead = add ("Lead", 1);
