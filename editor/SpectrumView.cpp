@@ -245,10 +245,37 @@ void cutLine (juce::Path& line, const Axes& axes, const CutCurve& depth, double 
     if (maxDepth <= kVisibleCutDb)
         return;
 
-    for (int i = 0; i < kCutPoints; ++i)
-    {
-        addPoint (line, i == 0, { axes.plot.getX() + axes.plot.getWidth() * cutAcross()[(size_t) i], axes.cutY (depth[(size_t) i]) });
-    }
+    std::array<juce::Point<float>, kCutPoints> points;
+    for (size_t i = 0; i < (size_t) kCutPoints; ++i)
+        points[i] = { axes.plot.getX() + axes.plot.getWidth() * cutAcross()[i], axes.cutY (depth[i]) };
+
+    // Where the cut is shallow or flat, many points lie on one straight
+    // line: a segment runs on from the last point kept while every point it
+    // passes stays within a hundredth of a unit of it.
+    constexpr float kTolerance = 0.01f;
+    constexpr size_t kLongestRun = 32;
+    const auto passesNear = [&points] (size_t from, size_t to) {
+        // The points run left to right, so the distance to the chord's line is the one to the chord.
+        const auto d = points[to] - points[from];
+        const auto reach = kTolerance * d.getDistanceFromOrigin();
+        for (auto k = from + 1; k < to; ++k)
+        {
+            const auto p = points[k] - points[from];
+            if (std::abs (d.x * p.y - d.y * p.x) > reach)
+                return false;
+        }
+        return true;
+    };
+
+    addPoint (line, true, points[0]);
+    size_t kept = 0;
+    for (size_t i = 1; i + 1 < (size_t) kCutPoints; ++i)
+        if (i + 1 - kept > kLongestRun || ! passesNear (kept, i + 1))
+        {
+            addPoint (line, false, points[i]);
+            kept = i;
+        }
+    addPoint (line, false, points[(size_t) kCutPoints - 1]);
 }
 
 void paintCut (ui::raster::Target& t, const Axes& axes, const juce::Path& line)
