@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -12,9 +12,21 @@ namespace
 {
 using Point = juce::Point<float>;
 
-// Pixel indices from device coordinates, kept far inside int's range.
-int floorPixel (float v) { return (int) std::floor (juce::jlimit (-1.0e8f, 1.0e8f, v)); }
-int ceilPixel (float v) { return (int) std::ceil (juce::jlimit (-1.0e8f, 1.0e8f, v)); }
+// Pixel indices from device coordinates, kept far inside int's range (and
+// without a library call: these run for every column of every line).
+int floorPixel (float v)
+{
+    v = juce::jlimit (-1.0e8f, 1.0e8f, v);
+    const auto i = (int) v;
+    return i - ((float) i > v ? 1 : 0);
+}
+
+int ceilPixel (float v)
+{
+    v = juce::jlimit (-1.0e8f, 1.0e8f, v);
+    const auto i = (int) v;
+    return i + ((float) i < v ? 1 : 0);
+}
 
 // The pixels whose centres lie inside the box.
 juce::Rectangle<int> pixelsCentredIn (juce::Rectangle<float> box)
@@ -26,15 +38,12 @@ juce::Rectangle<int> pixelsCentredIn (juce::Rectangle<float> box)
 
 juce::uint32 coverageLevel (float coverage) { return (juce::uint32) (juce::jlimit (0.0f, 1.0f, coverage) * 255.0f + 0.5f); }
 
-// A full level blends as JUCE's solid fills do; partial ones as its anti-aliased edges.
+// A full level blends as JUCE's solid fills do (an extra alpha of 256 leaves
+// the colour whole); partial ones as its anti-aliased edges.
 template <class Pixel>
-void blendPixel (juce::uint8* at, const juce::PixelARGB& colour, juce::uint32 level)
+forcedinline void blendPixel (juce::uint8* at, const juce::PixelARGB& colour, juce::uint32 level)
 {
-    auto* pixel = reinterpret_cast<Pixel*> (at);
-    if (level >= 255)
-        pixel->blend (colour);
-    else
-        pixel->blend (colour, level);
+    reinterpret_cast<Pixel*> (at)->blend (colour, level + (level >= 255 ? 1u : 0u));
 }
 
 template <class Draw>
@@ -86,9 +95,10 @@ juce::Rectangle<int> writableArea (const Target& target)
 float deviceScale (const juce::AffineTransform& t) { return std::sqrt (std::abs (t.getDeterminant())); }
 
 // Each pixel's largest coverage so far in one stroke, so that a pixel near
-// several segments is blended once. The levels are zero between strokes (each
-// is cleared as its pixel is blended), so no stroke clears the whole area; the
-// buffers belong to the painting thread and only grow.
+// several segments is blended once, and each column's rows that may hold
+// some. The levels are zero between strokes (the blend clears what it
+// visits), so no stroke clears the whole area; the buffers belong to the
+// painting thread and only grow.
 class CoverageMask
 {
 public:
@@ -98,37 +108,54 @@ public:
         const auto size = (size_t) a.getWidth() * (size_t) a.getHeight();
         if (levels.size() < size)
             levels.resize (size, 0);
-        touched.clear();
+        columns.assign ((size_t) a.getWidth(), {});
     }
 
-    void add (int x, int y, juce::uint8 level)
+    // Column by column: a thin line's runs mostly go down a column.
+    size_t indexOf (int x, int y) const
     {
-        const auto i = (size_t) (y - area.getY()) * (size_t) area.getWidth() + (size_t) (x - area.getX());
-        auto& held = levels[i];
-        if (level <= held)
-            return;
-        if (held == 0)
-            touched.push_back ((juce::uint32) i);
-        held = level;
+        return (size_t) (x - area.getX()) * (size_t) area.getHeight() + (size_t) (y - area.getY());
     }
 
+    size_t columnStep() const { return (size_t) area.getHeight(); }
+
+    void add (size_t index, juce::uint32 level) { levels[index] = (juce::uint8) std::max ((juce::uint32) levels[index], level); }
+
+    void markRows (int x, int first, int last)
+    {
+        auto& rows = columns[(size_t) (x - area.getX())];
+        rows.first = std::min (rows.first, first);
+        rows.last = std::max (rows.last, last);
+    }
+
+    // Column by column over the marked rows; a level of 0 leaves its pixel as it is.
     template <class Pixel>
     void blendInto (juce::Image::BitmapData& pixels, const juce::PixelARGB& colour)
     {
-        const auto w = (juce::uint32) area.getWidth();
-        for (const auto i : touched)
+        for (int x = area.getX(); x < area.getRight(); ++x)
         {
-            const auto x = area.getX() + (int) (i % w), y = area.getY() + (int) (i / w);
-            blendPixel<Pixel> (pixels.getPixelPointer (x, y), colour, levels[i]);
-            levels[i] = 0;
+            const auto rows = columns[(size_t) (x - area.getX())];
+            if (rows.first > rows.last)
+                continue;
+            auto index = indexOf (x, rows.first);
+            auto* at = pixels.getPixelPointer (x, rows.first);
+            for (int y = rows.first; y <= rows.last; ++y, ++index, at += pixels.lineStride)
+            {
+                blendPixel<Pixel> (at, colour, levels[index]);
+                levels[index] = 0;
+            }
         }
-        touched.clear();
     }
 
 private:
+    struct Rows
+    {
+        int first = std::numeric_limits<int>::max(), last = std::numeric_limits<int>::min();
+    };
+
     juce::Rectangle<int> area;
     std::vector<juce::uint8> levels;
-    std::vector<juce::uint32> touched;
+    std::vector<Rows> columns;
 };
 
 CoverageMask& threadMask()
@@ -163,7 +190,7 @@ public:
     void draw (const Piece& piece)
     {
         const auto delta = piece.b - piece.a;
-        const auto length = delta.getDistanceFromOrigin();
+        const auto length = std::sqrt (delta.x * delta.x + delta.y * delta.y);
         const auto dir = length > 0.0f ? delta / length : Point { 1.0f, 0.0f };
         const Line line { piece, length, dir, halfWidth, 1.0f / std::max (std::abs (dir.x), std::abs (dir.y)) };
         // A square end's corner lies a little beyond the round end's reach.
@@ -175,8 +202,12 @@ public:
         for (const auto& clipped : target.clip)
         {
             const auto part = clipped.getIntersection (box);
-            if (! part.isEmpty())
-                scan (line, part, scanReach);
+            if (part.isEmpty())
+                continue;
+            if (piece.squareStart || piece.squareEnd)
+                scan<true> (line, part, scanReach);
+            else
+                scan<false> (line, part, scanReach);
         }
     }
 
@@ -199,53 +230,117 @@ private:
         Point dir;
         float halfWidth, perRamp;
 
-        float coverageAt (Point p) const
+        // A pixel centre given by its distance along the line from its start
+        // and across it. Round ends need no branch: past an end, the distance
+        // grows with the overshoot.
+        template <bool squareEnds>
+        juce::uint32 levelAt (float along, float across) const
         {
-            const auto ap = p - piece.a;
-            const auto along = ap.x * dir.x + ap.y * dir.y;
-            auto distance = std::abs (ap.x * dir.y - ap.y * dir.x);
-            if (along < 0.0f && ! piece.squareStart)
-                distance = ap.getDistanceFromOrigin();
-            else if (along > length && ! piece.squareEnd)
-                distance = p.getDistanceFrom (piece.b);
-
-            auto coverage = juce::jlimit (0.0f, 1.0f, (halfWidth - distance) * perRamp + 0.5f);
-            if (piece.squareStart)
-                coverage *= juce::jlimit (0.0f, 1.0f, along + 0.5f);
-            if (piece.squareEnd)
-                coverage *= juce::jlimit (0.0f, 1.0f, length - along + 0.5f);
-            return coverage;
+            if constexpr (squareEnds)
+            {
+                auto distance = std::abs (across);
+                if (along < 0.0f && ! piece.squareStart)
+                    distance = std::sqrt (along * along + across * across);
+                else if (along > length && ! piece.squareEnd)
+                    distance = std::sqrt ((along - length) * (along - length) + across * across);
+                auto coverage = (halfWidth - distance) * perRamp + 0.5f;
+                if (piece.squareStart)
+                    coverage *= juce::jlimit (0.0f, 1.0f, along + 0.5f);
+                if (piece.squareEnd)
+                    coverage *= juce::jlimit (0.0f, 1.0f, length - along + 0.5f);
+                return coverageLevel (coverage);
+            }
+            else
+            {
+                const auto overshoot = std::max (0.0f, std::max (-along, along - length));
+                const auto distance = std::sqrt (overshoot * overshoot + across * across);
+                return coverageLevel ((halfWidth - distance) * perRamp + 0.5f);
+            }
         }
     };
 
     // Along the line's longer axis, only the pixels across it within reach.
+    // Where a run lies wholly beside the piece (not past an end), its
+    // coverage is a trapezoid across the run; elsewhere each pixel's distance
+    // to the piece is measured, changing by constant steps down the run.
+    template <bool squareEnds>
     void scan (const Line& line, juce::Rectangle<int> part, float r)
     {
         const auto& a = line.piece.a;
         const auto& b = line.piece.b;
-        const auto alongX = std::abs (line.dir.x) >= std::abs (line.dir.y);
+        const auto& dir = line.dir;
+        const auto alongX = std::abs (dir.x) >= std::abs (dir.y);
         const auto major0 = alongX ? std::min (a.x, b.x) : std::min (a.y, b.y);
         const auto major1 = alongX ? std::max (a.x, b.x) : std::max (a.y, b.y);
-        const auto slope = alongX ? line.dir.y / line.dir.x : line.dir.x / line.dir.y;
+        const auto dirMajor = alongX ? dir.x : dir.y, dirMinor = alongX ? dir.y : dir.x;
+        const auto slope = dirMinor / dirMajor;
         const auto aMajor = alongX ? a.x : a.y, aMinor = alongX ? a.y : a.x;
         const auto majorRange = alongX ? part.getHorizontalRange() : part.getVerticalRange();
         const auto minorRange = alongX ? part.getVerticalRange() : part.getHorizontalRange();
+        // Half the run's ink, in pixels along the run, and how far along the
+        // piece the run's ends lie from its middle.
+        const auto halfRun = line.halfWidth * line.perRamp + 0.5f;
+        const auto runSpread = (halfRun + 0.5f) * std::abs (dirMinor);
+        const auto runLength = (int) (2.0f * halfRun) + 1;
+        // A square end's ink fades over the half pixel inside it.
+        constexpr auto endMargin = squareEnds ? 0.5f : 0.0f;
+        // One pixel further down the run.
+        const auto stepAlong = dirMinor, stepAcross = alongX ? -dir.x : dir.y;
+        const auto stepIndex = alongX ? 1 : mask.columnStep();
 
         for (int i = majorRange.getStart(); i < majorRange.getEnd(); ++i)
         {
             const auto c = (float) i + 0.5f;
+            const auto middle = aMinor + (c - aMajor) * slope;
+            const auto alongMiddle = (c - aMajor) / dirMajor;
+            if (alongMiddle - runSpread >= endMargin && alongMiddle + runSpread <= line.length - endMargin)
+            {
+                // The same number of pixels down every such run: the loop's end is foreseen.
+                auto first = ceilPixel (middle - halfRun - 0.5f), last = first + runLength - 1;
+                if (first < minorRange.getStart() || last >= minorRange.getEnd())
+                {
+                    first = std::max (first, minorRange.getStart());
+                    last = std::min (last, minorRange.getEnd() - 1);
+                    if (first > last)
+                        continue;
+                }
+                mark (alongX, i, first, last);
+                auto index = alongX ? mask.indexOf (i, first) : mask.indexOf (first, i);
+                auto offset = (float) first + 0.5f - middle;
+                for (int j = first; j <= last; ++j, index += stepIndex, offset += 1.0f)
+                    mask.add (index, coverageLevel (halfRun - std::abs (offset)));
+                continue;
+            }
+
             const auto from = juce::jlimit (major0, major1, c - r), to = juce::jlimit (major0, major1, c + r);
             const auto m0 = aMinor + (from - aMajor) * slope, m1 = aMinor + (to - aMajor) * slope;
             const auto first = std::max (minorRange.getStart(), ceilPixel (std::min (m0, m1) - r - 0.5f));
             const auto last = std::min (minorRange.getEnd() - 1, floorPixel (std::max (m0, m1) + r - 0.5f));
-            for (int j = first; j <= last; ++j)
+            if (first > last)
+                continue;
+            mark (alongX, i, first, last);
+            const auto x0 = alongX ? i : first, y0 = alongX ? first : i;
+            const auto ap = Point { (float) x0 + 0.5f, (float) y0 + 0.5f } - a;
+            auto along = ap.x * dir.x + ap.y * dir.y;
+            auto across = ap.x * dir.y - ap.y * dir.x;
+            auto index = mask.indexOf (x0, y0);
+            for (int j = first; j <= last; ++j, index += stepIndex)
             {
-                const auto x = alongX ? i : j, y = alongX ? j : i;
-                const auto level = coverageLevel (line.coverageAt ({ (float) x + 0.5f, (float) y + 0.5f }));
-                if (level > 0)
-                    mask.add (x, y, (juce::uint8) level);
+                mask.add (index, line.template levelAt<squareEnds> (along, across));
+                along += stepAlong;
+                across += stepAcross;
             }
         }
+    }
+
+    // The rows a run may ink, column by column.
+    void mark (bool alongX, int i, int first, int last)
+    {
+        if (alongX)
+            mask.markRows (i, first, last);
+        else
+            for (int x = first; x <= last; ++x)
+                mask.markRows (x, i, i);
     }
 
     Target& target;
@@ -272,19 +367,50 @@ const juce::PixelARGB* rowColours (juce::Range<int> rows, juce::Colour atTop, fl
     return table.data();
 }
 
-// One column from lo to hi (device rows); the end pixels get the part of them inside.
-template <class Pixel>
-void fillColumn (juce::Image::BitmapData& pixels, int x, float lo, float hi, juce::Range<int> rows,
-                 const juce::PixelARGB* colours, int firstRow)
+// Where a column is filled: rows [first, end) are touched, [fullFirst, fullEnd)
+// fully; the pixels between take the part of them inside lo..hi.
+struct FilledColumn
 {
-    const auto first = std::max (rows.getStart(), floorPixel (lo));
-    const auto end = std::min (rows.getEnd(), ceilPixel (hi));
-    auto* at = first < end ? pixels.getPixelPointer (x, first) : nullptr;
-    for (int y = first; y < end; ++y, at += pixels.lineStride)
+    int first = 0, end = 0, fullFirst = 0, fullEnd = 0;
+    float lo = 0.0f, hi = 0.0f;
+};
+
+FilledColumn filledBetween (float lo, float hi)
+{
+    return { floorPixel (lo), ceilPixel (hi), ceilPixel (lo), floorPixel (hi), lo, hi };
+}
+
+// The full rows row by row, so that the writes run along the image's memory;
+// then the one or two partly covered pixels of each column. The columns and
+// the row colours are those of the area; `part` lies inside it.
+template <class Pixel>
+void fillRows (juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Rectangle<int> part,
+               const FilledColumn* columns, const juce::PixelARGB* colours)
+{
+    const auto* partColumns = columns + (part.getX() - area.getX());
+    for (int y = part.getY(); y < part.getBottom(); ++y)
     {
-        const auto level = coverageLevel (std::min (hi, (float) y + 1.0f) - std::max (lo, (float) y));
-        if (level > 0)
-            blendPixel<Pixel> (at, colours[y - firstRow], level);
+        const auto& colour = colours[y - area.getY()];
+        auto* at = pixels.getPixelPointer (part.getX(), y);
+        const auto* column = partColumns;
+        for (int x = part.getX(); x < part.getRight(); ++x, ++column, at += pixels.pixelStride)
+            if (y >= column->fullFirst && y < column->fullEnd)
+                reinterpret_cast<Pixel*> (at)->blend (colour);
+    }
+
+    const auto* column = partColumns;
+    for (int x = part.getX(); x < part.getRight(); ++x, ++column)
+    {
+        const auto blendIfPartial = [&] (int y) {
+            if (y < part.getY() || y >= part.getBottom() || (y >= column->fullFirst && y < column->fullEnd))
+                return;
+            blendPixel<Pixel> (pixels.getPixelPointer (x, y), colours[y - area.getY()],
+                               coverageLevel (std::min (column->hi, (float) y + 1.0f) - std::max (column->lo, (float) y)));
+        };
+        if (column->first < column->end)
+            blendIfPartial (column->first);
+        if (column->end - 1 > column->first)
+            blendIfPartial (column->end - 1);
     }
 }
 } // namespace
@@ -377,41 +503,39 @@ void fillToLevel (Target& target, const juce::Path& path, float level, juce::Col
     if (first)
         return;
 
-    const auto columns = pixelsCentredIn (span).getHorizontalRange();
+    const auto spanColumns = pixelsCentredIn (span).getHorizontalRange();
     const auto rowsReached = juce::Range<int> (floorPixel (std::min (span.getY(), levelY)),
                                                ceilPixel (std::max (span.getBottom(), levelY)));
-    const auto area = writableArea (target).getIntersection ({ columns.getStart(), rowsReached.getStart(),
-                                                               columns.getLength(), rowsReached.getLength() });
+    const auto area = writableArea (target).getIntersection ({ spanColumns.getStart(), rowsReached.getStart(),
+                                                               spanColumns.getLength(), rowsReached.getLength() });
     if (area.isEmpty())
         return;
 
+    // Each column's extent first, then the rows.
+    thread_local std::vector<FilledColumn> columns;
+    columns.assign ((size_t) area.getWidth(), {});
     const auto* colours = rowColours (area.getVerticalRange(), atTop, deviceY (topY), atBottom, deviceY (bottomY));
+    forEachSegment (path, toPixels, [&] (Point a, Point b) {
+        if (a.x == b.x)
+            return;
+        const auto [left, right] = a.x < b.x ? std::pair (a, b) : std::pair (b, a);
+        const auto slope = (right.y - left.y) / (right.x - left.x);
+        // A column centre on a corner belongs to the segment on its right;
+        // the last one on the span's right end to the segment before it.
+        const auto firstColumn = ceilPixel (left.x - 0.5f);
+        const auto lastColumn = right.x >= span.getRight() ? floorPixel (right.x - 0.5f) : ceilPixel (right.x - 0.5f) - 1;
+        const auto own = juce::Range<int> (firstColumn, std::max (firstColumn, lastColumn + 1)).getIntersectionWith (area.getHorizontalRange());
+        for (int x = own.getStart(); x < own.getEnd(); ++x)
+        {
+            const auto curveY = left.y + ((float) x + 0.5f - left.x) * slope;
+            columns[(size_t) (x - area.getX())] = filledBetween (std::min (curveY, levelY), std::max (curveY, levelY));
+        }
+    });
+
     withPixelType (target.pixels, [&] (auto pixelType) {
-        using Pixel = decltype (pixelType);
-        forEachSegment (path, toPixels, [&] (Point a, Point b) {
-            if (a.x == b.x)
-                return;
-            const auto [left, right] = a.x < b.x ? std::pair (a, b) : std::pair (b, a);
-            const auto slope = (right.y - left.y) / (right.x - left.x);
-            // A column centre on a corner belongs to the segment on its right;
-            // the last one on the span's right end to the segment before it.
-            const auto lastColumn = right.x >= span.getRight() ? floorPixel (right.x - 0.5f) : ceilPixel (right.x - 0.5f) - 1;
-            const auto own = juce::Range<int> (ceilPixel (left.x - 0.5f), std::max (ceilPixel (left.x - 0.5f), lastColumn + 1))
-                                 .getIntersectionWith (area.getHorizontalRange());
-            for (const auto& clipped : target.clip)
-            {
-                const auto cols = own.getIntersectionWith (clipped.getHorizontalRange());
-                const auto rows = area.getVerticalRange().getIntersectionWith (clipped.getVerticalRange());
-                if (cols.isEmpty() || rows.isEmpty())
-                    continue;
-                for (int x = cols.getStart(); x < cols.getEnd(); ++x)
-                {
-                    const auto curveY = left.y + ((float) x + 0.5f - left.x) * slope;
-                    fillColumn<Pixel> (target.pixels, x, std::min (curveY, levelY), std::max (curveY, levelY), rows,
-                                       colours, area.getY());
-                }
-            }
-        });
+        for (const auto& clipped : target.clip)
+            if (const auto part = clipped.getIntersection (area); ! part.isEmpty())
+                fillRows<decltype (pixelType)> (target.pixels, area, part, columns.data(), colours);
     });
 }
 } // namespace ui::raster
