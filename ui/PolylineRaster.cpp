@@ -36,7 +36,7 @@ juce::Rectangle<int> pixelsCentredIn (juce::Rectangle<float> box)
     return juce::Rectangle<int>::leftTopRightBottom (x0, y0, std::max (x0, x1), std::max (y0, y1));
 }
 
-juce::uint32 coverageLevel (float coverage) { return (juce::uint32) (juce::jlimit (0.0f, 1.0f, coverage) * 255.0f + 0.5f); }
+juce::uint32 coverageLevel (float coverage) { return (juce::uint32) (std::min (1.0f, std::max (0.0f, coverage)) * 255.0f + 0.5f); }
 
 // A full level blends as JUCE's solid fills do (an extra alpha of 256 leaves
 // the colour whole); partial ones as its anti-aliased edges.
@@ -406,10 +406,16 @@ struct ColumnLine : Line
     float slope = 0.0f, peak, fallPerRow = 0.0f, runHalf = 0.0f, insideFrom = 1.0f, insideTo = 0.0f;
     // The same in levels, rounded.
     float peakLevel, fallLevel = 0.0f;
+    // How far from the piece a pixel centre takes some ink, and the
+    // piece's rise in y per length along it (none if level).
+    float inkRadius, risePerLength = 0.0f;
 
     ColumnLine (const Piece& p, float halfWidthInPixels)
-        : Line (p, halfWidthInPixels), peak (halfWidth * perRamp + 0.5f), peakLevel (peak * 255.0f + 0.5f)
+        : Line (p, halfWidthInPixels), peak (halfWidth * perRamp + 0.5f), peakLevel (peak * 255.0f + 0.5f),
+          inkRadius (halfWidth + 0.5f / perRamp)
     {
+        if (dir.y != 0.0f)
+            risePerLength = 1.0f / dir.y;
         if (p.b.x <= p.a.x)
             return; // upright: never beside a column centre alone
         slope = (p.b.y - p.a.y) / (p.b.x - p.a.x);
@@ -427,52 +433,62 @@ struct ColumnLine : Line
     // Where the column's run lies beside the piece: `offset` rows from the line.
     juce::uint32 levelAt (float offset) const
     {
-        return (juce::uint32) juce::jlimit (0.0f, 255.0f, peakLevel - std::abs (offset) * fallLevel);
+        return (juce::uint32) std::min (255.0f, std::max (0.0f, peakLevel - std::abs (offset) * fallLevel));
     }
 
-    // The span of y where a round-ended piece inks the column through x:
-    // within reach of the piece (the ramp's outer end) beside it or around an end.
-    juce::Range<float> reachAt (float x) const
+    // Where the piece inks the column through x: the span of y within reach
+    // of it (the ramp's outer end, half a pixel further past a square end),
+    // and the part of it whose points lie beside the piece, where the ink
+    // depends only on the distance across it.
+    struct Reach
+    {
+        juce::Range<float> all, beside;
+    };
+
+    Reach reachAt (float x) const
+    {
+        const auto startCut = piece.squareStart ? 0.5f : 0.0f, endCut = piece.squareEnd ? 0.5f : 0.0f;
+        auto all = besideAt (x, -startCut, length + endCut);
+        for (const auto& end : { piece.a - dir * startCut, piece.b + dir * endCut })
+            if (const auto dx = x - end.x; dx * dx < inkRadius * inkRadius)
+            {
+                const auto h = std::sqrt (inkRadius * inkRadius - dx * dx);
+                all = all.isEmpty() ? juce::Range<float> (end.y - h, end.y + h)
+                                    : all.getUnionWith ({ end.y - h, end.y + h });
+            }
+        return { all, besideAt (x, startCut, length - endCut) };
+    }
+
+    // The span of y through x within reach across the piece, between two
+    // distances along it.
+    juce::Range<float> besideAt (float x, float from, float to) const
     {
         const auto& a = piece.a;
-        const auto& b = piece.b;
-        const auto r = halfWidth + 0.5f / perRamp;
-        auto lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
-        const auto take = [&] (float from, float to) {
-            lo = std::min (lo, from);
-            hi = std::max (hi, to);
-        };
-        for (const auto& end : { a, b })
-            if (const auto dx = x - end.x; dx * dx < r * r)
-            {
-                const auto h = std::sqrt (r * r - dx * dx);
-                take (end.y - h, end.y + h);
-            }
-        if (dir.x <= 0.0f)
+        if (from >= to)
+            return {};
+        if (dir.x <= 0.0f) // upright
         {
-            if (std::abs (x - a.x) < r)
-                take (std::min (a.y, b.y), std::max (a.y, b.y));
+            if (std::abs (x - a.x) >= inkRadius)
+                return {};
+            const auto y0 = a.y + from * dir.y, y1 = a.y + to * dir.y;
+            return { std::min (y0, y1), std::max (y0, y1) };
         }
-        else
+        const auto y = yAt (x), across = inkRadius / dir.x;
+        auto lo = y - across, hi = y + across;
+        const auto alongAtY = (x - a.x) * dir.x;
+        if (dir.y != 0.0f)
         {
-            const auto y = a.y + (x - a.x) * dir.y / dir.x, across = r / dir.x;
-            auto from = y - across, to = y + across;
-            if (dir.y != 0.0f)
-            {
-                // Where the pixel centres' projections leave the piece.
-                const auto atStart = a.y - (x - a.x) * dir.x / dir.y, atEnd = atStart + length / dir.y;
-                from = std::max (from, std::min (atStart, atEnd));
-                to = std::min (to, std::max (atStart, atEnd));
-            }
-            else if (x < a.x || x > b.x)
-            {
-                from = to = y;
-            }
-            if (from < to)
-                take (from, to);
+            const auto y0 = a.y + (from - alongAtY) * risePerLength, y1 = a.y + (to - alongAtY) * risePerLength;
+            lo = std::max (lo, std::min (y0, y1));
+            hi = std::min (hi, std::max (y0, y1));
+        }
+        else if (alongAtY < from || alongAtY > to)
+        {
+            return {};
         }
         return lo < hi ? juce::Range<float> (lo, hi) : juce::Range<float>();
     }
+
     bool isInsideAt (float x) const { return x >= insideFrom && x <= insideTo; }
 };
 
@@ -497,7 +513,11 @@ public:
 
     bool isEmpty() const { return area.isEmpty(); }
 
-    void draw (const Piece& piece) { lines.emplace_back (piece, halfWidth); }
+    void draw (const Piece& piece)
+    {
+        lines.emplace_back (piece, halfWidth);
+        anySquareEnd = anySquareEnd || lines.back().hasSquareEnd();
+    }
 
     void finish (juce::Colour colour)
     {
@@ -511,7 +531,7 @@ private:
     {
         // How far right of its piece a pixel centre may still be inked (a
         // square end's corner lies a little beyond the round end's reach).
-        const auto window = reach + 0.5f;
+        const auto window = reach + (anySquareEnd ? 0.5f : 0.0f);
         size_t first = 0;
         for (int x = area.getX(); x < area.getRight(); ++x)
         {
@@ -587,23 +607,15 @@ private:
     void gather (const ColumnLine& line, float centre, int& top, int& bottom)
     {
         const auto& a = line.piece.a;
-        int firstRow, lastRow;
-        if constexpr (squareEnds)
+        const auto span = line.reachAt (centre);
+        if (span.all.isEmpty())
+            return;
+        auto firstRow = ceilPixel (span.all.getStart() - 0.5f), lastRow = floorPixel (span.all.getEnd() - 0.5f);
+        auto firstBeside = 0, lastBeside = -1;
+        if (! span.beside.isEmpty())
         {
-            const auto& b = line.piece.b;
-            const auto r = reach + 0.5f;
-            const auto from = juce::jlimit (a.x, b.x, centre - r), to = juce::jlimit (a.x, b.x, centre + r);
-            const auto y0 = line.yAt (from), y1 = b.x > a.x ? line.yAt (to) : b.y;
-            firstRow = ceilPixel (std::min (y0, y1) - r - 0.5f);
-            lastRow = floorPixel (std::max (y0, y1) + r - 0.5f);
-        }
-        else
-        {
-            const auto span = line.reachAt (centre);
-            if (span.isEmpty())
-                return;
-            firstRow = ceilPixel (span.getStart() - 0.5f);
-            lastRow = floorPixel (span.getEnd() - 0.5f);
+            firstBeside = ceilPixel (span.beside.getStart() - 0.5f);
+            lastBeside = floorPixel (span.beside.getEnd() - 0.5f);
         }
         firstRow = std::max (area.getY(), firstRow);
         lastRow = std::min (area.getBottom() - 1, lastRow);
@@ -611,20 +623,33 @@ private:
             return;
         top = std::min (top, firstRow);
         bottom = std::max (bottom, lastRow);
+
         const auto ap = Point { centre, (float) firstRow + 0.5f } - a;
         auto along = ap.x * line.dir.x + ap.y * line.dir.y;
         auto across = ap.x * line.dir.y - ap.y * line.dir.x;
         auto* cell = column.data() + (firstRow - area.getY());
-        for (int y = firstRow; y <= lastRow; ++y, ++cell)
-        {
-            *cell = std::max (*cell, line.template coverageAt<squareEnds> (along, across));
-            along += line.dir.y;
-            across -= line.dir.x;
-        }
+        const auto measure = [&] (int end, auto beside) {
+            for (; firstRow < end; ++firstRow, ++cell)
+            {
+                if constexpr (decltype (beside)::value)
+                    *cell = std::max (*cell, line.peak - std::abs (across) * line.perRamp);
+                else
+                    *cell = std::max (*cell, line.template coverageAt<squareEnds> (along, across));
+                along += line.dir.y;
+                across -= line.dir.x;
+            }
+        };
+        // Beside the piece the distance is the one across it.
+        firstBeside = juce::jlimit (firstRow, lastRow + 1, firstBeside);
+        lastBeside = juce::jlimit (firstBeside - 1, lastRow, lastBeside);
+        measure (firstBeside, std::false_type {});
+        measure (lastBeside + 1, std::true_type {});
+        measure (lastRow + 1, std::false_type {});
     }
 
     Target& target;
     float halfWidth, reach;
+    bool anySquareEnd = false;
     juce::Rectangle<int> area;
     // The painting thread's buffers, kept between strokes; the column is
     // zero between columns.
