@@ -588,12 +588,15 @@ private:
         for (const auto& clipped : target.clip)
         {
             const auto x0 = std::max (left, clipped.getX()), x1 = std::min (right, clipped.getRight());
-            const auto top = clipped.getY(), bottom = clipped.getBottom() - 1;
+            const auto top = std::max (area.getY(), clipped.getY());
+            const auto bottom = std::min (area.getBottom(), clipped.getBottom()) - 1;
             for (int x = x0; x < x1; ++x)
             {
                 const auto y = line.yAt ((float) x + 0.5f);
                 const auto from = std::max (top, ceilPixel (y - line.runHalf - 0.5f));
                 const auto to = std::min (bottom, floorPixel (y + line.runHalf - 0.5f));
+                if (from > to)
+                    continue;
                 auto* at = data + (size_t) x * pixelStride + (size_t) from * lineStride;
                 auto offset = (float) from + 0.5f - y;
                 for (int row = from; row <= to; ++row, at += lineStride, offset += 1.0f)

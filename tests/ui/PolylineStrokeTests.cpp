@@ -150,6 +150,42 @@ TEST (PolylineRaster, WritesOnlyInsideTheClip)
     }
 }
 
+// A clip reaching past the image writes only the image: drawn into a part of
+// a larger image, the picture is the one drawn into an image of its own and
+// the pixels around the part stay as they were.
+TEST (PolylineRaster, WritesOnlyInsideTheImageWhateverTheClip)
+{
+    const auto background = juce::Colour (0xff405060);
+    const float dashes[] { 5.0f, 3.0f };
+    const auto paint = [&] (ui::raster::Target& t) {
+        // Lines running off every side of the image, along x and turning back.
+        const auto along = rastertest::spectrumLike (40, { -15.0f, -35.0f, 200.0f, 170.0f });
+        ui::raster::fillToLevel (t, along, 120.0f, juce::Colour (0x80ff8000), 0.0f, juce::Colour (0x2000ff80), 100.0f);
+        ui::raster::stroke (t, along, 2.0f, juce::Colour (0xccffffff));
+        ui::raster::strokeDashed (t, along, 1.6f, dashes, 2, juce::Colour (0xff20ff20));
+        ui::raster::stroke (t, polyline ({ { 170.0f, -5.0f }, { -8.0f, 50.0f }, { 30.0f, 105.0f } }), 1.4f, juce::Colour (0xb0ff4040));
+    };
+    const juce::Rectangle<int> part (20, 20, 160, 100);
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+    {
+        Canvas larger (format, 200, 140, background), alone (format, part.getWidth(), part.getHeight(), background);
+        alone.draw (paint);
+        {
+            auto inside = larger.image.getClippedImage (part);
+            juce::Image::BitmapData pixels (inside, juce::Image::BitmapData::readWrite);
+            const juce::RectangleList<int> clip (juce::Rectangle<int> (-30, -30, 240, 180));
+            ui::raster::Target target { pixels, clip, {} };
+            paint (target);
+        }
+        for (int y = 0; y < 140; ++y)
+            for (int x = 0; x < 200; ++x)
+            {
+                const auto expected = part.contains (x, y) ? alone.image.getPixelAt (x - part.getX(), y - part.getY()) : background;
+                ASSERT_EQ (larger.image.getPixelAt (x, y), expected) << x << "," << y;
+            }
+    }
+}
+
 // A fully covered pixel blends exactly as JUCE's solid fill of the colour does.
 TEST (PolylineStroke, FullCoverageBlendsAsASolidFill)
 {
