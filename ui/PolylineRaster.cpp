@@ -813,15 +813,19 @@ void fillToLevel (Target& target, const juce::Path& path, float level, juce::Col
     const auto deviceY = [&] (float y) { return Point { 0.0f, y }.transformedBy (toPixels).y; };
     const auto levelY = deviceY (level);
 
-    juce::Rectangle<float> span;
-    bool first = true;
+    // From the points' extremes: a level segment's box has no height, and a
+    // union of rectangles would drop it.
+    auto minX = std::numeric_limits<float>::max(), minY = minX;
+    auto maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
     forEachSegment (path, toPixels, [&] (Point a, Point b) {
-        const auto box = juce::Rectangle<float> (a, b);
-        span = first ? box : span.getUnion (box);
-        first = false;
+        minX = std::min ({ minX, a.x, b.x });
+        maxX = std::max ({ maxX, a.x, b.x });
+        minY = std::min ({ minY, a.y, b.y });
+        maxY = std::max ({ maxY, a.y, b.y });
     });
-    if (first)
+    if (minX > maxX)
         return;
+    const auto span = juce::Rectangle<float>::leftTopRightBottom (minX, minY, maxX, maxY);
 
     const auto spanColumns = pixelsCentredIn (span).getHorizontalRange();
     const auto rowsReached = juce::Range<int> (floorPixel (std::min (span.getY(), levelY)),
