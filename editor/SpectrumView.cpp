@@ -91,20 +91,12 @@ const std::array<BandPoint, kBandPathPoints>& bandPoints()
     return points;
 }
 
-// The next point of a line. The raster's fill finds the columns it fills
-// from its segments' boxes and misses level segments at a line's ends, so
-// no point stands at exactly the height of the one before (a thousandth of a
-// pixel higher is never seen).
 void addPoint (juce::Path& line, bool first, juce::Point<float> p)
 {
     if (first)
-    {
         line.startNewSubPath (p);
-        return;
-    }
-    if (p.y == line.getCurrentPosition().y)
-        p.y -= 1.0e-3f;
-    line.lineTo (p);
+    else
+        line.lineTo (p);
 }
 
 // Band values read between the band centres, as a line, into a path whose
