@@ -92,14 +92,6 @@ public:
     float dragStartY = 0.0f;
     std::array<float, ql::kNumSlots> levelSmooth {};
     std::array<float, ql::kNumSlots> cutSmooth {};
-
-    // Each slot's cut text and what it shows (see cutText).
-    struct CutLabel
-    {
-        long long shown = 0;
-        juce::String text;
-    };
-    std::array<CutLabel, ql::kNumSlots> cutLabels;
     juce::ScrollBar scrollBar { true };
 
 private:
@@ -177,6 +169,15 @@ private:
     std::vector<Row> list;
     Picture next, onScreen;
     bool stepped = false;
+
+    // Each slot's cut text and what it shows (see cutText), made again only when that changes.
+    struct CutLabel
+    {
+        long long shown = 0;
+        juce::String text;
+    };
+    std::array<CutLabel, ql::kNumSlots> cutLabels;
+
     double scrollY = 0.0;
     double maxScroll = 0.0;
     bool ownRowRevealed = false;
