@@ -205,6 +205,14 @@ juce::Rectangle<int> MixView::spectraReach (const std::vector<Row>& list) const
     return reach->expanded (2.0f).getSmallestIntegerContainer().getIntersection (plotWell.getBounds());
 }
 
+void MixView::paintWellBackdrop (juce::Graphics& g)
+{
+    // Every pixel of the well's inside is the well's own colour under the
+    // grid, which changes only with the plot's size.
+    g.fillAll (ui::colours::well);
+    paintGrid (g, plotGeometry());
+}
+
 void MixView::paintPlotInside (juce::Graphics& g)
 {
     const auto geo = plotGeometry();
@@ -214,14 +222,6 @@ void MixView::paintPlotInside (juce::Graphics& g)
     if (whole)
         wellLookDrawn = wellLookNow (list);
 
-    // Every pixel of the well's inside is the well's own colour under the
-    // grid, which changes only with the plot's size.
-    g.setOpacity (1.0f);    // an image is drawn at the current colour's opacity
-    wellCache.draw (g, plotWell.getBounds(), 0, [&] (juce::Graphics& cache) {
-        cache.fillAll (ui::colours::well);
-        paintGrid (cache, geo);
-    });
-
     const auto drawn = paintSpectra (g, geo, list);
     if (whole || ! spectraDrawn)
         spectraDrawn = drawn;
@@ -229,7 +229,13 @@ void MixView::paintPlotInside (juce::Graphics& g)
         spectraDrawn = enclose (spectraDrawn, *drawn);
     paintCurves (g, list, {});
     if (editSlot >= 0)
-        paintEditedTrack (g, geo, {});
+        paintEditedCurve (g, geo, {});
+}
+
+void MixView::paintPlotMarks (juce::Graphics& g)
+{
+    if (editSlot >= 0)
+        paintEditedMarks (g, plotGeometry(), {});
 }
 
 void MixView::paintPlot (juce::Graphics& g, const std::vector<Row>& list)
@@ -249,7 +255,10 @@ void MixView::paintPlot (juce::Graphics& g, const std::vector<Row>& list)
 
     paintCurves (g, list, hidden);
     if (editSlot >= 0)
-        paintEditedTrack (g, geo, hidden);
+    {
+        paintEditedCurve (g, geo, hidden);
+        paintEditedMarks (g, geo, hidden);
+    }
 
     paintBandTabs (g);
 
@@ -380,11 +389,18 @@ std::optional<juce::Rectangle<float>> MixView::paintSpectra (juce::Graphics& g, 
     return drawn;
 }
 
-void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo, juce::Rectangle<float> hidden)
+namespace
 {
-    // A tick's repaint reaches only where the spectra move: the rest is not laid out.
-    const auto shows = [&g, &hidden] (juce::Rectangle<float> r)
-    { return (hidden.isEmpty() || ! hidden.contains (r)) && g.clipRegionIntersects (r.getSmallestIntegerContainer()); };
+// Whether a shape outside `hidden` reaches the clip: a tick's repaint reaches
+// only where the spectra move, the rest is not laid out.
+bool shows (const juce::Graphics& g, juce::Rectangle<float> hidden, juce::Rectangle<float> r)
+{
+    return (hidden.isEmpty() || ! hidden.contains (r)) && g.clipRegionIntersects (r.getSmallestIntegerContainer());
+}
+} // namespace
+
+void MixView::paintEditedCurve (juce::Graphics& g, const PlotGeometry& geo, juce::Rectangle<float> hidden)
+{
     const auto eq = proc.eqOf (editSlot);
     const auto c = qlui::trackColour (joinNumberOf (editSlot));
     const auto eqIn = eq[0] > 0.5f;
@@ -394,18 +410,24 @@ void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo, juce
     fill.lineTo (curve.getCurrentPosition().x, geo.centre);
     fill.lineTo (geo.left, geo.centre);
     fill.closeSubPath();
-    if (shows (fill.getBounds()))
+    if (shows (g, hidden, fill.getBounds()))
     {
         g.setColour (c.withAlpha ((juce::uint8) 0x21));
         g.fillPath (fill);
     }
 
     const auto& outline = outlineOf (editSlot, eq, 2.4f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    if (shows (outline.getBounds()))
+    if (shows (g, hidden, outline.getBounds()))
     {
         g.setColour (c.withAlpha (eqIn ? 1.0f : 0.35f));
         g.fillPath (outline);
     }
+}
+
+void MixView::paintEditedMarks (juce::Graphics& g, const PlotGeometry& geo, juce::Rectangle<float> hidden)
+{
+    const auto eq = proc.eqOf (editSlot);
+    const auto c = qlui::trackColour (joinNumberOf (editSlot));
 
     static constexpr const char* labels[] { "L", "<", "1", "2", "3", ">", "H" };
     g.setFont (ui::uiFont (10.0f, true));
@@ -413,7 +435,7 @@ void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo, juce
     for (int b = 0; b < 7; ++b)
     {
         const auto node = juce::Rectangle<float> (16.0f, 16.0f).withCentre (nodePos (eq, b));
-        if (! shows (node.expanded (1.0f)))
+        if (! shows (g, hidden, node.expanded (1.0f)))
             continue;
 
         const auto active = nodeIsActive (eq, b);
@@ -428,7 +450,7 @@ void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo, juce
 
     const juce::Rectangle<float> header { geo.left + 10.0f, geo.top + 6.0f, juce::jmax (0.0f, geo.width - 20.0f),
                                           juce::jmin (14.0f, juce::jmax (0.0f, geo.height - 12.0f)) };
-    if (! shows (header))
+    if (! shows (g, hidden, header))
         return;
 
     g.setColour (c);

@@ -124,8 +124,12 @@ public:
     SuggestionPanel movesView { *this };
     PlotWell plotWell { *this };
 
-    // What the plot shows inside its well, drawn by the well (MixPlot.cpp).
+    // What the plot shows inside its well, drawn by the well (MixPlot.cpp):
+    // the well and its grid, what moves over them (kept in the well's
+    // picture) and the edited track's nodes and caption over that.
+    void paintWellBackdrop (juce::Graphics&);
     void paintPlotInside (juce::Graphics&);
+    void paintPlotMarks (juce::Graphics&);
 
 private:
 
@@ -148,7 +152,8 @@ private:
     void paintGrid (juce::Graphics&, const PlotGeometry&);
     // Returns where the outlines lie.
     std::optional<juce::Rectangle<float>> paintSpectra (juce::Graphics&, const PlotGeometry&, const std::vector<Row>& rows);
-    void paintEditedTrack (juce::Graphics&, const PlotGeometry&, juce::Rectangle<float> hidden);
+    void paintEditedCurve (juce::Graphics&, const PlotGeometry&, juce::Rectangle<float> hidden);
+    void paintEditedMarks (juce::Graphics&, const PlotGeometry&, juce::Rectangle<float> hidden);
     void paintBandTabs (juce::Graphics&);
     void plotMouseDown (juce::Point<float> p);
     void plotMouseDrag (juce::Point<float> p);
@@ -190,7 +195,6 @@ private:
     Rim rimDrawn;
 
     ui::PaintCache panelsCache;
-    ui::PaintCache wellCache { true };
 
     // The other ticked tracks' curves as one image, with what it was drawn from.
     struct LayerCurve

@@ -10,7 +10,10 @@ PlotWell::PlotWell (MixView& view) : owner (view)
 void PlotWell::paint (juce::Graphics& g)
 {
     g.addTransform (juce::AffineTransform::translation ((float) -getX(), (float) -getY()));
-    owner.paintPlotInside (g);
+    frame.draw (g, getBounds(), g.getClipBounds(), {}, 0,
+                [this] (juce::Graphics& backdrop) { owner.paintWellBackdrop (backdrop); },
+                [this] (juce::Graphics& inside) { owner.paintPlotInside (inside); });
+    owner.paintPlotMarks (g);
 }
 
 void PlotWell::mouseDown (const juce::MouseEvent& e) { owner.mouseDown (e.getEventRelativeTo (&owner)); }
