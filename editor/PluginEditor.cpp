@@ -290,9 +290,13 @@ void PriorityEditor::paint (juce::Graphics& g)
 
 void PriorityEditor::timerCallback()
 {
-    spectrum.update();
-    network.update();
-    updateMeters();
+    // The views the MIX VIEW page covers catch up when they are shown again.
+    if (! mixViewButton.getToggleState())
+    {
+        spectrum.update();
+        network.update();
+        updateMeters();
+    }
     updateCaptions();
     updateStatusLines();
 }
@@ -392,6 +396,8 @@ void PriorityEditor::mixViewClicked()
         mixView->timerCallback();
     mixView->setTicking (on);
     mixViewButton.setButtonText (on ? "BACK" : "MIX VIEW");
+    if (! on)
+        timerCallback();
     repaint();
 }
 

@@ -97,8 +97,18 @@ TEST_F (TimersReachTheScreen, PartialRepaintsShowWhatWholePaintsShow)
         return count;
     };
 
-    for (int tick = 0; tick < 60; ++tick)
+    // For a while both windows show the MIX VIEW page, where the main page's views do not tick.
+    const auto showMixView = [] (PriorityEditor& e, bool on) {
+        e.mixViewButton.setToggleState (on, juce::dontSendNotification);
+        e.mixViewClicked();
+    };
+
+    for (int tick = 0; tick < 70; ++tick)
     {
+        if (tick == 48 || tick == 56)
+            for (auto* e : { editor.get(), &whole })
+                showMixView (*e, tick == 48);
+
         // The vocal stops for a while, so that the cut and the curve above go and come back.
         clock.advance (33.0);
         for (int block = 0; block < 3; ++block)
@@ -115,6 +125,9 @@ TEST_F (TimersReachTheScreen, PartialRepaintsShowWhatWholePaintsShow)
             continue;
 
         screen->refresh();
+        if (tick >= 48 && tick < 56)
+            continue;
+
         paintWhole();
         if (tick % 7 == 3)
         {

@@ -1,0 +1,238 @@
+#include "RasterCanvas.h"
+#include "UiTestSupport.h"
+
+#include <vector>
+
+using rastertest::Canvas;
+using rastertest::polyline;
+using rastertest::solidFillOver;
+
+namespace
+{
+const juce::Colour kWhite { 0xffffffff };
+const juce::Colour kBlack { 0xff000000 };
+
+juce::AffineTransform scaledBy (float scale, juce::Point<float> offset)
+{
+    return juce::AffineTransform::scale (scale).translated (offset);
+}
+
+struct InkCase
+{
+    const char* name;
+    juce::Point<float> from, to;
+    float width, scale;
+    juce::Point<float> offset;
+};
+
+// Across the line, away from its ends, the ink adds up to the line's width
+// (divided by the cosine of its slope), centred on the line, in every column
+// whatever the phase of the line across the pixels.
+TEST (PolylineStroke, InkAcrossTheLineIsItsWidthCentredOnIt)
+{
+    const InkCase cases[] {
+        { "horizontal on a row boundary", { 10.0f, 20.0f }, { 90.0f, 20.0f }, 1.2f, 1.0f, {} },
+        { "horizontal mid-row", { 10.0f, 20.5f }, { 90.0f, 20.5f }, 1.4f, 1.0f, {} },
+        { "horizontal, 2 wide", { 10.0f, 20.3f }, { 90.0f, 20.3f }, 2.0f, 1.0f, {} },
+        { "diagonal", { 10.0f, 10.0f }, { 90.0f, 45.0f }, 1.4f, 1.0f, {} },
+        { "falling diagonal", { 10.0f, 60.0f }, { 90.0f, 12.0f }, 1.2f, 1.0f, {} },
+        { "steep", { 30.0f, 5.0f }, { 45.0f, 75.0f }, 1.2f, 1.0f, {} },
+        { "scaled by 2 and moved", { 10.0f, 10.25f }, { 80.0f, 30.0f }, 1.4f, 2.0f, { 3.0f, 5.0f } },
+        { "steep, scaled by 2 and moved", { 20.0f, 5.0f }, { 30.0f, 70.0f }, 1.2f, 2.0f, { 1.5f, 0.0f } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Canvas canvas (juce::Image::RGB, 200, 160, kBlack);
+        const auto toPixels = scaledBy (c.scale, c.offset);
+        canvas.draw ([&] (auto& t) { ui::raster::stroke (t, polyline ({ c.from, c.to }), c.width, kWhite); }, toPixels);
+
+        const auto a = c.from.transformedBy (toPixels), b = c.to.transformedBy (toPixels);
+        const auto dir = (b - a) / a.getDistanceFrom (b);
+        const auto alongX = std::abs (dir.x) >= std::abs (dir.y);
+        const auto expected = c.width * c.scale / (alongX ? std::abs (dir.x) : std::abs (dir.y));
+        const auto margin = c.width * c.scale + 2.0f;
+        const auto start = (int) std::min (alongX ? a.x : a.y, alongX ? b.x : b.y) + (int) margin;
+        const auto end = (int) std::max (alongX ? a.x : a.y, alongX ? b.x : b.y) - (int) margin;
+        ASSERT_LT (start + 10, end);
+        for (int i = start; i < end; ++i)
+        {
+            double sum = 0.0, moment = 0.0;
+            for (int j = 0; j < (alongX ? 160 : 200); ++j)
+            {
+                const auto ink = alongX ? canvas.ink (i, j) : canvas.ink (j, i);
+                sum += ink;
+                moment += ink * (j + 0.5);
+            }
+            const auto centre = (float) i + 0.5f;
+            const auto onLine = alongX ? a.y + (centre - a.x) * dir.y / dir.x : a.x + (centre - a.y) * dir.x / dir.y;
+            EXPECT_NEAR (sum, expected, 0.02 * expected) << "at " << i;
+            EXPECT_NEAR (moment / sum, onLine, 0.1) << "at " << i;
+        }
+    }
+}
+
+// Where segments meet, a pixel near both takes the ink once: a translucent
+// colour never inks a pixel more than one solid fill of it would.
+TEST (PolylineStroke, JointsAreNotDarkerThanTheSegments)
+{
+    std::vector<juce::Point<float>> arc;
+    for (int i = 0; i <= 200; ++i)
+        arc.push_back ({ 60.0f + 40.0f * std::cos ((float) i * 0.0075f), 60.0f + 40.0f * std::sin ((float) i * 0.0075f) });
+    juce::Path fine;
+    fine.startNewSubPath (arc.front());
+    for (const auto& p : arc)
+        fine.lineTo (p);
+
+    const std::pair<const char*, juce::Path> lines[] {
+        { "sharp turn", polyline ({ { 10.0f, 70.0f }, { 50.0f, 10.0f }, { 90.0f, 70.0f } }) },
+        { "turning back", polyline ({ { 10.0f, 30.0f }, { 90.0f, 32.0f }, { 12.0f, 34.0f } }) },
+        { "zigzag", polyline ({ { 10.0f, 40.0f }, { 14.0f, 10.0f }, { 18.0f, 70.0f }, { 22.0f, 12.0f }, { 26.0f, 68.0f } }) },
+        { "short segments on an arc", fine },
+        { "a spectrum", rastertest::spectrumLike (160, { 0.0f, 0.0f, 120.0f, 80.0f }) },
+    };
+    const auto ink = juce::Colour (0x80ffffff);
+    const auto once = solidFillOver (juce::Image::RGB, kBlack, ink);
+    for (const auto& [name, path] : lines)
+        for (const auto width : { 1.2f, 2.0f })
+        {
+            SCOPED_TRACE (juce::String (name) + ", width " + juce::String (width));
+            Canvas canvas (juce::Image::RGB, 130, 110, kBlack);
+            canvas.draw ([&] (auto& t) { ui::raster::stroke (t, path, width, ink); });
+            int brightest = 0;
+            for (int y = 0; y < 110; ++y)
+                for (int x = 0; x < 130; ++x)
+                    brightest = std::max (brightest, (int) canvas.image.getPixelAt (x, y).getRed());
+            EXPECT_EQ (brightest, once.getRed());
+        }
+}
+
+// Nothing outside the clip or the image changes; inside the clip the picture
+// is the one drawn without a clip.
+TEST (PolylineRaster, WritesOnlyInsideTheClip)
+{
+    const auto background = juce::Colour (0xff405060);
+    const auto toPixels = scaledBy (2.0f, { 3.0f, 5.0f });
+    const auto line = rastertest::spectrumLike (40, { -10.0f, -5.0f, 110.0f, 70.0f });
+    const float dashes[] { 5.0f, 3.0f };
+    const auto paint = [&] (ui::raster::Target& t) {
+        ui::raster::fillToLevel (t, line, 52.0f, juce::Colour (0x80ff8000), 0.0f, juce::Colour (0x2000ff80), 50.0f);
+        ui::raster::stroke (t, line, 1.4f, juce::Colour (0xccffffff));
+        ui::raster::strokeDashed (t, line, 1.6f, dashes, 2, juce::Colour (0xff20ff20));
+    };
+
+    juce::RectangleList<int> clip;
+    for (const auto& r : { juce::Rectangle<int> (10, 10, 40, 30), juce::Rectangle<int> (60, 50, 30, 50),
+                           juce::Rectangle<int> (120, 0, 50, 40), juce::Rectangle<int> (150, 80, 60, 60) })
+        clip.add (r);
+
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+    {
+        Canvas whole (format, 170, 110, background), clipped (format, 170, 110, background);
+        whole.draw (paint, toPixels);
+        clipped.draw (paint, toPixels, clip);
+        int drawnOutside = 0;
+        for (int y = 0; y < 110; ++y)
+            for (int x = 0; x < 170; ++x)
+            {
+                const auto inside = clip.containsPoint ({ x, y });
+                const auto expected = inside ? whole.image.getPixelAt (x, y) : background;
+                ASSERT_EQ (clipped.image.getPixelAt (x, y), expected) << x << "," << y << (inside ? " inside" : " outside");
+                drawnOutside += ! inside && whole.image.getPixelAt (x, y) != background;
+            }
+        EXPECT_GT (drawnOutside, 1000) << "the drawing reaches beyond the clip";
+    }
+}
+
+// A fully covered pixel blends exactly as JUCE's solid fill of the colour does.
+TEST (PolylineStroke, FullCoverageBlendsAsASolidFill)
+{
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        for (const auto background : { juce::Colour (0xff304050), juce::Colour (0x80304050) })
+            for (const auto ink : { juce::Colour (0x99e0c040), juce::Colour (0xff20a0f0) })
+            {
+                if (format == juce::Image::RGB && ! background.isOpaque())
+                    continue;
+                SCOPED_TRACE ((format == juce::Image::RGB ? "RGB " : "ARGB ") + background.toDisplayString (true) + " "
+                              + ink.toDisplayString (true));
+                Canvas canvas (format, 100, 40, background);
+                canvas.draw ([&] (auto& t) { ui::raster::stroke (t, polyline ({ { 10.0f, 20.0f }, { 90.0f, 20.0f } }), 6.0f, ink); });
+                const auto solid = solidFillOver (format, background, ink);
+                for (int y = 18; y < 22; ++y)
+                    EXPECT_EQ (canvas.image.getPixelAt (50, y), solid) << "row " << y;
+                EXPECT_EQ (canvas.image.getPixelAt (50, 10), solidFillOver (format, background, {}));
+            }
+}
+
+// Fraction of the pixel [x, x + 1) inside the dashes that start at `from`.
+double dashedShare (double x, double from, double to, double on, double off)
+{
+    double share = 0.0;
+    for (auto start = from; start < to; start += on + off)
+        share += std::max (0.0, std::min ({ x + 1.0, start + on, to }) - std::max (x, start));
+    return share;
+}
+
+TEST (PolylineStroke, DashesTakeTheirLengthsAlongTheLine)
+{
+    const float dashes[] { 5.0f, 3.0f };
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE ("scale " + juce::String (scale));
+        Canvas canvas (juce::Image::RGB, 240, 60, kBlack);
+        canvas.draw ([&] (auto& t) {
+            ui::raster::strokeDashed (t, polyline ({ { 10.0f, 20.5f }, { 110.0f, 20.5f } }), 2.0f, dashes, 2, kWhite);
+        }, juce::AffineTransform::scale (scale));
+        const auto row = (int) std::floor (20.5f * scale - 0.5f);
+        for (int x = 0; x < 240; ++x)
+            EXPECT_NEAR (canvas.ink (x, row), dashedShare (x, 10.0 * scale, 110.0 * scale, 5.0 * scale, 3.0 * scale), 0.02)
+                << "at " << x;
+    }
+}
+
+// The pattern runs on around a corner: a dash that starts before the corner
+// ends after it, and the next ones keep their places along the line.
+TEST (PolylineStroke, DashPatternRunsOnAroundACorner)
+{
+    const float dashes[] { 5.0f, 3.0f };
+    Canvas canvas (juce::Image::RGB, 60, 100, kBlack);
+    canvas.draw ([&] (auto& t) {
+        ui::raster::strokeDashed (t, polyline ({ { 10.0f, 20.5f }, { 30.5f, 20.5f }, { 30.5f, 80.5f } }), 2.0f, dashes, 2, kWhite);
+    });
+    // Along the second segment the distance along the line equals y.
+    for (int y = 23; y < 80; ++y)
+        EXPECT_NEAR (canvas.ink (30, y), dashedShare (y, 0.0, 80.5, 5.0, 3.0), 0.02) << "row " << y;
+    for (const auto x : { 26, 29, 30 })
+        EXPECT_NEAR (canvas.ink (x, 20), 1.0, 0.02) << "the dash across the corner at " << x;
+}
+
+// The same spectrum line stroked by JUCE and by the raster looks the same:
+// about the same ink in about the same pixels.
+TEST (PolylineStroke, LooksLikeJuceStrokingTheSameLine)
+{
+    const auto background = juce::Colour (0xff101418);
+    const auto ink = juce::Colour (0xcc60c0ff);
+    for (const auto points : { 24, 160 })
+        for (const auto width : { 1.2f, 1.4f, 2.0f })
+            for (const auto scale : { 1.0f, 2.0f })
+            {
+                SCOPED_TRACE (juce::String (points) + " points, width " + juce::String (width) + ", scale " + juce::String (scale));
+                const auto line = rastertest::spectrumLike (points, { 10.0f, 10.0f, 700.0f, 180.0f });
+                const auto w = (int) (720 * scale), h = (int) (200 * scale);
+                Canvas ours (juce::Image::RGB, w, h, background);
+                ours.draw ([&] (auto& t) { ui::raster::stroke (t, line, width, ink); }, juce::AffineTransform::scale (scale));
+
+                juce::Image theirs (juce::Image::RGB, w, h, true);
+                theirs.clear (theirs.getBounds(), background);
+                {
+                    juce::Graphics g (theirs);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    g.setColour (ink);
+                    g.strokePath (line, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+                }
+                const auto d = rastertest::compare (ours.image, theirs, background);
+                EXPECT_NEAR (d.inkRatio, 1.0, 0.04);
+                EXPECT_LT (d.farShare, 0.02);
+            }
+}
+} // namespace
