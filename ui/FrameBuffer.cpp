@@ -47,7 +47,7 @@ juce::RectangleList<int> FrameBuffer::devicePixels (const juce::RectangleList<in
 
 void FrameBuffer::draw (juce::Graphics& g, juce::Rectangle<int> area, const juce::RectangleList<int>& changed,
                         const juce::RectangleList<int>& shown, int backdropKey, const Painter& backdrop,
-                        const Painter& paint)
+                        const Painter& paint, const RasterPainter& raster)
 {
     if (area.isEmpty())
         return;
@@ -80,11 +80,19 @@ void FrameBuffer::draw (juce::Graphics& g, juce::Rectangle<int> area, const juce
         for (const auto& r : pixels)
             copyPixels (backdropImage, image, r);
 
-        juce::Graphics frame (image);
-        if (frame.reduceClipRegion (pixels))
+        if (paint != nullptr)
         {
-            frame.addTransform (toFrame (scale));
-            paint (frame);
+            juce::Graphics frame (image);
+            if (frame.reduceClipRegion (pixels))
+            {
+                frame.addTransform (toFrame (scale));
+                paint (frame);
+            }
+        }
+        if (raster != nullptr && ! pixels.isEmpty())
+        {
+            juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::readWrite);
+            raster (bitmap, pixels, toFrame (scale));
         }
     }
 

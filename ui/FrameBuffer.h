@@ -10,18 +10,26 @@ namespace ui
 // a backdrop drawn once per size, scale and the caller's key. A paint draws into the frame
 // only where the view says the picture changed (all of it after a change of
 // size or scale): those pixels take the backdrop's again and the view draws
-// over them. Then the frame is copied out; what lies outside the change
-// keeps the pixels of the paints before.
+// over them, through a Graphics or straight into the pixels, or both. Then
+// the frame is copied out; what lies outside the change keeps the pixels of
+// the paints before.
 class FrameBuffer
 {
 public:
     using Painter = std::function<void (juce::Graphics&)>;
 
+    // Draws into the frame's pixels, only inside the device-pixel areas being
+    // drawn again, with the transform from the view's coordinates to them.
+    using RasterPainter = std::function<void (juce::Image::BitmapData& pixels, const juce::RectangleList<int>& areas,
+                                              const juce::AffineTransform& toPixels)>;
+
     // `shown` names the areas the view asked the screen to repaint: while the
     // paint's clip lies inside them, only they are copied out, each on its
-    // own (a clip of many small areas makes one whole copy dear).
+    // own (a clip of many small areas makes one whole copy dear). `paint`
+    // draws first, then `raster`; either may be empty.
     void draw (juce::Graphics& g, juce::Rectangle<int> area, const juce::RectangleList<int>& changed,
-               const juce::RectangleList<int>& shown, int backdropKey, const Painter& backdrop, const Painter& paint);
+               const juce::RectangleList<int>& shown, int backdropKey, const Painter& backdrop, const Painter& paint,
+               const RasterPainter& raster = {});
 
 private:
     static juce::Image makeImage (juce::Rectangle<int> area, float scale);
