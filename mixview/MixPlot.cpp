@@ -4,6 +4,7 @@
 #include "processor/EqDesign.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PolylineRaster.h"
 
 #include <complex>
 #include <optional>
@@ -15,7 +16,6 @@ constexpr int kCurvePoints = 221;
 constexpr double kUnpreparedRate = 48000.0;    // a copy not yet prepared is drawn at this rate
 constexpr float kNodeRadius = 14.0f;    // a press closer than this picks the node
 constexpr float kMaxDragGainDb = 18.0f;
-constexpr size_t kCurvesForALayer = 8;    // from this many the other tracks' curves are drawn from one image
 
 bool nodeIsActive (const MixView::EqArray& eq, int band)
 {
@@ -153,14 +153,16 @@ const juce::Path& MixView::outlineOf (int slot, const EqArray& eq, float width, 
     return curve.outline;
 }
 
-std::vector<MixView::LayerCurve> MixView::otherCurves (const std::vector<Row>& list) const
+std::vector<MixView::ShownCurve> MixView::otherCurves (const std::vector<Row>& list) const
 {
-    std::vector<LayerCurve> result;
+    std::vector<ShownCurve> result;
     for (const auto& row : list)
         if (ticked[row.slot] && row.slot != editSlot)
             result.push_back ({ row.slot, row.joinNumber, proc.eqOf (row.slot), curveRateOf (row.slot) });
     return result;
 }
+
+
 
 MixView::WellLook MixView::wellLookNow (const std::vector<Row>& list) const
 {
@@ -213,29 +215,37 @@ void MixView::paintWellBackdrop (juce::Graphics& g)
     paintGrid (g, plotGeometry());
 }
 
-void MixView::paintPlotInside (juce::Graphics& g)
+void MixView::paintPlotInside (juce::Image::BitmapData& pixels, const juce::RectangleList<int>& areas,
+                               const juce::AffineTransform& toPixels)
 {
     const auto geo = plotGeometry();
     const auto list = rows();
+    ui::raster::Target target { pixels, areas, toPixels };
 
-    const auto whole = g.getClipBounds().contains (plotWell.getBounds());
+    const auto whole = areas.containsRectangle ({ pixels.width, pixels.height });
     if (whole)
         wellLookDrawn = wellLookNow (list);
 
-    const auto drawn = paintSpectra (g, geo, list);
+    const auto drawn = paintSpectra (target, geo, list);
     if (whole || ! spectraDrawn)
         spectraDrawn = drawn;
     else if (drawn)
         spectraDrawn = enclose (spectraDrawn, *drawn);
-    paintCurves (g, list, {});
-    if (editSlot >= 0)
-        paintEditedCurve (g, geo, {});
-}
 
-void MixView::paintPlotMarks (juce::Graphics& g)
-{
-    if (editSlot >= 0)
-        paintEditedMarks (g, plotGeometry(), {});
+    const LayerLook look { otherCurves (list), rimNow(), { pixels.width, pixels.height }, toPixels };
+    if (! (look == layerDrawn))
+    {
+        layer.redraw (look.size, toPixels, [this, &list, &geo] (juce::Graphics& l) {
+            paintCurves (l, list, {});
+            if (editSlot >= 0)
+            {
+                paintEditedCurve (l, geo, {});
+                paintEditedNodes (l, {});
+            }
+        });
+        layerDrawn = look;
+    }
+    layer.blendInto (pixels, areas);
 }
 
 void MixView::paintPlot (juce::Graphics& g, const std::vector<Row>& list)
@@ -257,7 +267,8 @@ void MixView::paintPlot (juce::Graphics& g, const std::vector<Row>& list)
     if (editSlot >= 0)
     {
         paintEditedCurve (g, geo, hidden);
-        paintEditedMarks (g, geo, hidden);
+        paintEditedNodes (g, hidden);
+        paintEditedCaption (g, geo, hidden);
     }
 
     paintBandTabs (g);
@@ -269,50 +280,19 @@ void MixView::paintPlot (juce::Graphics& g, const std::vector<Row>& list)
 
 void MixView::paintCurves (juce::Graphics& g, const std::vector<Row>& list, juce::Rectangle<float> hidden)
 {
-    std::vector<const Row*> others;
-    for (const auto& row : list)
-        if (ticked[row.slot] && row.slot != editSlot)
-            others.push_back (&row);
-
-    const auto fill = [this, &others, &hidden] (juce::Graphics& target)
-    {
-        const auto scale = target.getInternalContext().getPhysicalPixelScaleFactor();
-        for (const auto* row : others)
-        {
-            const auto& outline = outlineOf (row->slot, proc.eqOf (row->slot), 1.4f, scale);
-            if (hidden.isEmpty() || ! hidden.contains (outline.getBounds()))
-            {
-                target.setColour (qlui::trackColour (row->joinNumber).withAlpha ((juce::uint8) 0xbf));
-                target.fillPath (outline);
-            }
-        }
-    };
-
-    // Filling many curves on every tick costs more than one image of them
-    // all, drawn again only when one of them changes.
-    if (! hidden.isEmpty() || others.size() < kCurvesForALayer)
-    {
-        fill (g);
-        return;
-    }
-
-    auto inputs = otherCurves (list);
-    if (inputs != curvesInLayer)
-    {
-        curvesInLayer = std::move (inputs);
-        ++curvesLayerVersion;
-    }
-
-    // The image is copied only where the curves lie.
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    juce::Rectangle<float> reach;
-    for (const auto* row : others)
-        reach = reach.getUnion (outlineOf (row->slot, proc.eqOf (row->slot), 1.4f, scale).getBounds());
+    for (const auto& row : list)
+    {
+        if (! ticked[row.slot] || row.slot == editSlot)
+            continue;
 
-    const juce::Graphics::ScopedSaveState state (g);
-    g.setOpacity (1.0f);    // an image is drawn at the current colour's opacity
-    if (g.reduceClipRegion (reach.expanded (1.0f).getSmallestIntegerContainer()))
-        curvesLayer.draw (g, plotWell.getBounds(), curvesLayerVersion, fill);
+        const auto& outline = outlineOf (row.slot, proc.eqOf (row.slot), 1.4f, scale);
+        if (hidden.isEmpty() || ! hidden.contains (outline.getBounds()))
+        {
+            g.setColour (qlui::trackColour (row.joinNumber).withAlpha ((juce::uint8) 0xbf));
+            g.fillPath (outline);
+        }
+    }
 }
 
 void MixView::paintGrid (juce::Graphics& g, const PlotGeometry& geo)
@@ -352,7 +332,8 @@ void MixView::paintGrid (juce::Graphics& g, const PlotGeometry& geo)
     }
 }
 
-std::optional<juce::Rectangle<float>> MixView::paintSpectra (juce::Graphics& g, const PlotGeometry& geo, const std::vector<Row>& list)
+std::optional<juce::Rectangle<float>> MixView::paintSpectra (ui::raster::Target& frame, const PlotGeometry& geo,
+                                                              const std::vector<Row>& list)
 {
     // The first paint after a tick moves toward the levels the tick took, so
     // it lands where the tick's repaint reaches; any other paint reads them now.
@@ -381,9 +362,7 @@ std::optional<juce::Rectangle<float>> MixView::paintSpectra (juce::Graphics& g, 
                 outline.lineTo (point);
         }
 
-        g.setColour (qlui::trackColour (row.joinNumber).withAlpha ((juce::uint8) 0x73));
-        // Bevelled joins look the same as round ones at this width and cost less.
-        g.strokePath (outline, { 1.2f, juce::PathStrokeType::beveled, juce::PathStrokeType::butt });
+        ui::raster::stroke (frame, outline, 1.2f, qlui::trackColour (row.joinNumber).withAlpha ((juce::uint8) 0x73));
         drawn = enclose (drawn, outline.getBounds());
     }
     return drawn;
@@ -424,7 +403,7 @@ void MixView::paintEditedCurve (juce::Graphics& g, const PlotGeometry& geo, juce
     }
 }
 
-void MixView::paintEditedMarks (juce::Graphics& g, const PlotGeometry& geo, juce::Rectangle<float> hidden)
+void MixView::paintEditedNodes (juce::Graphics& g, juce::Rectangle<float> hidden)
 {
     const auto eq = proc.eqOf (editSlot);
     const auto c = qlui::trackColour (joinNumberOf (editSlot));
@@ -447,13 +426,24 @@ void MixView::paintEditedMarks (juce::Graphics& g, const PlotGeometry& geo, juce
         g.setColour (active ? ui::blackAt (0xd9) : c);
         g.drawText (labels[b], node, juce::Justification::centred, false);
     }
+}
 
+void MixView::paintPlotCaption (juce::Graphics& g)
+{
+    if (editSlot >= 0)
+        paintEditedCaption (g, plotGeometry(), {});
+}
+
+void MixView::paintEditedCaption (juce::Graphics& g, const PlotGeometry& geo, juce::Rectangle<float> hidden)
+{
     const juce::Rectangle<float> header { geo.left + 10.0f, geo.top + 6.0f, juce::jmax (0.0f, geo.width - 20.0f),
                                           juce::jmin (14.0f, juce::jmax (0.0f, geo.height - 12.0f)) };
     if (! shows (g, hidden, header))
         return;
 
-    g.setColour (c);
+    const auto eq = proc.eqOf (editSlot);
+    g.setFont (ui::uiFont (10.0f, true));
+    g.setColour (qlui::trackColour (joinNumberOf (editSlot)));
     g.drawText (editingCaption (eq), header, juce::Justification::centredLeft, true);
     g.setColour (ui::colours::dim);
     g.drawText ("drag a point  /  scroll for width  /  double-click to reset", header,

@@ -12,8 +12,9 @@ void PlotWell::paint (juce::Graphics& g)
     g.addTransform (juce::AffineTransform::translation ((float) -getX(), (float) -getY()));
     frame.draw (g, getBounds(), g.getClipBounds(), {}, 0,
                 [this] (juce::Graphics& backdrop) { owner.paintWellBackdrop (backdrop); },
-                [this] (juce::Graphics& inside) { owner.paintPlotInside (inside); });
-    owner.paintPlotMarks (g);
+                {}, [this] (juce::Image::BitmapData& pixels, const juce::RectangleList<int>& areas,
+                            const juce::AffineTransform& toPixels) { owner.paintPlotInside (pixels, areas, toPixels); });
+    owner.paintPlotCaption (g);
 }
 
 void PlotWell::mouseDown (const juce::MouseEvent& e) { owner.mouseDown (e.getEventRelativeTo (&owner)); }
