@@ -24,15 +24,10 @@ bool nodeIsActive (const MixView::EqArray& eq, int band)
     return std::abs (eq[(size_t) ql::gainIdx (band)]) > 0.05f;
 }
 
-// The smallest rectangle holding both, a line of no height or width included.
-juce::Rectangle<float> enclose (const std::optional<juce::Rectangle<float>>& a, juce::Rectangle<float> b)
-{
-    if (! a)
-        return b;
-    return juce::Rectangle<float>::leftTopRightBottom (juce::jmin (a->getX(), b.getX()), juce::jmin (a->getY(), b.getY()),
-                                                       juce::jmax (a->getRight(), b.getRight()),
-                                                       juce::jmax (a->getBottom(), b.getBottom()));
-}
+// Spectra repaint in this many columns of the well: the screen's list of
+// areas stays short, and each holds little more than the lines in it.
+constexpr int kReachColumns = 6;
+constexpr float kSpectrumReach = 2.0f;    // half the stroke, its round ends and the edge pixels they touch
 
 juce::PathStrokeType stroke (float width)
 {
@@ -183,7 +178,21 @@ void MixView::takeSpectraTargets (const std::vector<Row>& list)
     spectraTargetsTaken = true;
 }
 
-juce::Rectangle<int> MixView::spectraReach (const std::vector<Row>& list) const
+std::array<float, ql::kNumBands> MixView::bandCentresAcross() const
+{
+    const auto geo = plotGeometry();
+    std::array<float, ql::kNumBands> xs {};
+    for (int k = 0; k < ql::kNumBands; ++k)
+        xs[(size_t) k] = geo.x (ql::bandCentreHz (k));
+    return xs;
+}
+
+juce::RectangleList<int> MixView::spectraArea (const SpectraExtent& extent) const
+{
+    return extent.area (bandCentresAcross(), kSpectrumReach, plotWell.getBounds(), kReachColumns);
+}
+
+juce::RectangleList<int> MixView::spectraReach (const std::vector<Row>& list) const
 {
     // Where they were drawn, and where the next paint's step takes them.
     const auto geo = plotGeometry();
@@ -195,16 +204,9 @@ juce::Rectangle<int> MixView::spectraReach (const std::vector<Row>& list) const
 
         const auto& shown = display[row.slot];
         for (int k = 0; k < ql::kNumBands; ++k)
-        {
-            const auto next = shown[k] + 0.3f * (spectraTargets[row.slot][k] - shown[k]);
-            reach = enclose (reach, juce::Rectangle<float> (geo.x (ql::bandCentreHz (k)), geo.ySpec (next), 0.0f, 0.0f));
-        }
+            reach.add (k, geo.ySpec (shown[k] + 0.3f * (spectraTargets[row.slot][k] - shown[k])));
     }
-
-    // Half the stroke, its round joints and the edge pixels they touch.
-    if (! reach)
-        return {};
-    return reach->expanded (2.0f).getSmallestIntegerContainer().getIntersection (plotWell.getBounds());
+    return spectraArea (reach);
 }
 
 void MixView::paintWellBackdrop (juce::Graphics& g)
@@ -226,11 +228,23 @@ void MixView::paintPlotInside (juce::Image::BitmapData& pixels, const juce::Rect
     if (whole)
         wellLookDrawn = wellLookNow (list);
 
+    // A tick's repaint reaches every spectrum drawn before: where this
+    // paint draws them all again, only the new ones remain to be cleared.
+    auto clearsAllDrawn = whole;
+    if (spectraTargetsTaken && ! clearsAllDrawn)
+    {
+        clearsAllDrawn = true;
+        for (const auto& r : spectraArea (spectraDrawn))
+            clearsAllDrawn = clearsAllDrawn
+                             && areas.containsRectangle (r.toFloat().transformedBy (toPixels).getSmallestIntegerContainer()
+                                                             .getIntersection ({ pixels.width, pixels.height }));
+    }
+
     const auto drawn = paintSpectra (target, geo, list);
-    if (whole || ! spectraDrawn)
+    if (clearsAllDrawn)
         spectraDrawn = drawn;
-    else if (drawn)
-        spectraDrawn = enclose (spectraDrawn, *drawn);
+    else
+        spectraDrawn.add (drawn);
 
     const LayerLook look { otherCurves (list), rimNow(), { pixels.width, pixels.height }, toPixels };
     if (! (look == layerDrawn))
@@ -332,13 +346,12 @@ void MixView::paintGrid (juce::Graphics& g, const PlotGeometry& geo)
     }
 }
 
-std::optional<juce::Rectangle<float>> MixView::paintSpectra (ui::raster::Target& frame, const PlotGeometry& geo,
-                                                              const std::vector<Row>& list)
+SpectraExtent MixView::paintSpectra (ui::raster::Target& frame, const PlotGeometry& geo, const std::vector<Row>& list)
 {
     // The first paint after a tick moves toward the levels the tick took, so
     // it lands where the tick's repaint reaches; any other paint reads them now.
     const auto taken = std::exchange (spectraTargetsTaken, false);
-    std::optional<juce::Rectangle<float>> drawn;
+    SpectraExtent drawn;
 
     for (const auto& row : list)
     {
@@ -356,6 +369,7 @@ std::optional<juce::Rectangle<float>> MixView::paintSpectra (ui::raster::Target&
             shown[k] += 0.3f * (target - shown[k]);
 
             const juce::Point<float> point { geo.x (ql::bandCentreHz (k)), geo.ySpec (shown[k]) };
+            drawn.add (k, point.y);
             if (k == 0)
                 outline.startNewSubPath (point);
             else
@@ -363,7 +377,6 @@ std::optional<juce::Rectangle<float>> MixView::paintSpectra (ui::raster::Target&
         }
 
         ui::raster::stroke (frame, outline, 1.2f, qlui::trackColour (row.joinNumber).withAlpha ((juce::uint8) 0x73));
-        drawn = enclose (drawn, outline.getBounds());
     }
     return drawn;
 }

@@ -8,6 +8,7 @@
 #include "mixview/PlotGeometry.h"
 #include "mixview/PlotGestures.h"
 #include "mixview/PlotWell.h"
+#include "mixview/SpectraExtent.h"
 #include "mixview/SuggestionPanel.h"
 #include "mixview/TrackTicks.h"
 #include "mixview/Suggestions.h"
@@ -17,7 +18,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <optional>
 #include <vector>
 
 namespace ui::raster
@@ -158,8 +158,8 @@ private:
     void paintPlot (juce::Graphics&, const std::vector<Row>& rows);
     void paintCurves (juce::Graphics&, const std::vector<Row>& rows, juce::Rectangle<float> hidden);
     void paintGrid (juce::Graphics&, const PlotGeometry&);
-    // Returns where the outlines lie.
-    std::optional<juce::Rectangle<float>> paintSpectra (ui::raster::Target&, const PlotGeometry&, const std::vector<Row>& rows);
+    // Returns where the lines lie.
+    SpectraExtent paintSpectra (ui::raster::Target&, const PlotGeometry&, const std::vector<Row>& rows);
     void paintEditedCurve (juce::Graphics&, const PlotGeometry&, juce::Rectangle<float> hidden);
     void paintEditedNodes (juce::Graphics&, juce::Rectangle<float> hidden);
     void paintEditedCaption (juce::Graphics&, const PlotGeometry&, juce::Rectangle<float> hidden);
@@ -252,14 +252,16 @@ private:
 
     // The tick's part of the spectra: the levels the next paint moves them
     // toward, taken at the tick so the repaint can reach exactly where they
-    // go, and where spectra were drawn since the well was last drawn whole.
+    // go, and where the well shows spectra drawn before.
     void takeSpectraTargets (const std::vector<Row>& rows);
-    juce::Rectangle<int> spectraReach (const std::vector<Row>& rows) const;
+    juce::RectangleList<int> spectraReach (const std::vector<Row>& rows) const;
+    juce::RectangleList<int> spectraArea (const SpectraExtent&) const;
+    std::array<float, ql::kNumBands> bandCentresAcross() const;
     bool showsSpectrum (const Row& row) const { return ticked[row.slot] || row.slot == editSlot; }
     float spectraTargets[ql::kNumSlots][ql::kNumBands] {};
     bool spectraTargetsTaken = false;
     juce::Path spectrumPath;    // one spectrum's line, its storage kept from paint to paint
-    std::optional<juce::Rectangle<float>> spectraDrawn;
+    SpectraExtent spectraDrawn;
     std::array<Curve, ql::kNumSlots> curves;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixView)
