@@ -36,7 +36,7 @@ juce::Rectangle<int> pixelsCentredIn (juce::Rectangle<float> box)
     return juce::Rectangle<int>::leftTopRightBottom (x0, y0, std::max (x0, x1), std::max (y0, y1));
 }
 
-juce::uint32 coverageLevel (float coverage) { return (juce::uint32) (juce::jlimit (0.0f, 1.0f, coverage) * 255.0f + 0.5f); }
+juce::uint32 coverageLevel (float coverage) { return (juce::uint32) (std::min (1.0f, std::max (0.0f, coverage)) * 255.0f + 0.5f); }
 
 // A full level blends as JUCE's solid fills do (an extra alpha of 256 leaves
 // the colour whole); partial ones as its anti-aliased edges.
@@ -45,6 +45,31 @@ forcedinline void blendPixel (juce::uint8* at, const juce::PixelARGB& colour, ju
 {
     reinterpret_cast<Pixel*> (at)->blend (colour, level + (level >= 255 ? 1u : 0u));
 }
+
+// The colour as JUCE's blends take it at each coverage level: blending one of
+// these is blending the colour with that level as extra alpha (a full level
+// as a solid fill), without the multiplications per pixel.
+class LevelColours
+{
+public:
+    explicit LevelColours (const juce::PixelARGB& colour)
+    {
+        for (juce::uint32 level = 1; level < 256; ++level)
+        {
+            colours[level] = colour;
+            colours[level].multiplyAlpha ((int) (level >= 255 ? 255 : level - 1));
+        }
+    }
+
+    template <class Pixel>
+    forcedinline void blend (juce::uint8* at, juce::uint32 level) const
+    {
+        reinterpret_cast<Pixel*> (at)->blend (colours[level]);
+    }
+
+private:
+    juce::PixelARGB colours[256];
+};
 
 template <class Draw>
 void withPixelType (const juce::Image::BitmapData& pixels, Draw&& draw)
@@ -172,6 +197,57 @@ struct Piece
     bool squareStart = false, squareEnd = false;
 };
 
+// The edge ramps over one pixel measured along the pixel axis closest to
+// the line's normal (for level and upright lines that is the distance
+// itself), so the ink summed over each column (or row) is the line's width
+// there, whatever the line's slant and phase.
+struct Line
+{
+    Piece piece;
+    float length;
+    Point dir;
+    float halfWidth, perRamp;
+
+    Line (const Piece& p, float halfWidthInPixels) : piece (p), halfWidth (halfWidthInPixels)
+    {
+        const auto delta = p.b - p.a;
+        length = std::sqrt (delta.x * delta.x + delta.y * delta.y);
+        dir = length > 0.0f ? delta / length : Point { 1.0f, 0.0f };
+        perRamp = 1.0f / std::max (std::abs (dir.x), std::abs (dir.y));
+    }
+
+    bool hasSquareEnd() const { return piece.squareStart || piece.squareEnd; }
+
+    // A pixel centre given by its distance along the line from its start
+    // and across it. Round ends need no branch: past an end, the distance
+    // grows with the overshoot.
+    template <bool squareEnds>
+    float coverageAt (float along, float across) const
+    {
+        if constexpr (squareEnds)
+        {
+            auto distance = std::abs (across);
+            if (along < 0.0f && ! piece.squareStart)
+                distance = std::sqrt (along * along + across * across);
+            else if (along > length && ! piece.squareEnd)
+                distance = std::sqrt ((along - length) * (along - length) + across * across);
+            // The cut takes its share of what the pixel would hold uncut.
+            auto coverage = std::min (1.0f, (halfWidth - distance) * perRamp + 0.5f);
+            if (piece.squareStart)
+                coverage *= juce::jlimit (0.0f, 1.0f, along + 0.5f);
+            if (piece.squareEnd)
+                coverage *= juce::jlimit (0.0f, 1.0f, length - along + 0.5f);
+            return coverage;
+        }
+        else
+        {
+            const auto overshoot = std::max (0.0f, std::max (-along, along - length));
+            const auto distance = std::sqrt (overshoot * overshoot + across * across);
+            return (halfWidth - distance) * perRamp + 0.5f;
+        }
+    }
+};
+
 // One stroke: its pieces' coverage gathers in the mask, then each pixel blends once.
 class StrokeJob
 {
@@ -189,10 +265,7 @@ public:
 
     void draw (const Piece& piece)
     {
-        const auto delta = piece.b - piece.a;
-        const auto length = std::sqrt (delta.x * delta.x + delta.y * delta.y);
-        const auto dir = length > 0.0f ? delta / length : Point { 1.0f, 0.0f };
-        const Line line { piece, length, dir, halfWidth, 1.0f / std::max (std::abs (dir.x), std::abs (dir.y)) };
+        const Line line (piece, halfWidth);
         // A square end's corner lies a little beyond the round end's reach.
         const auto scanReach = reach + (piece.squareStart || piece.squareEnd ? 0.5f : 0.0f);
         const auto box = pixelsCentredIn (juce::Rectangle<float> (piece.a, piece.b).expanded (scanReach))
@@ -219,46 +292,6 @@ public:
     }
 
 private:
-    // The edge ramps over one pixel measured along the pixel axis closest to
-    // the line's normal (for level and upright lines that is the distance
-    // itself), so the ink summed over each column (or row) is the line's width
-    // there, whatever the line's slant and phase.
-    struct Line
-    {
-        Piece piece;
-        float length;
-        Point dir;
-        float halfWidth, perRamp;
-
-        // A pixel centre given by its distance along the line from its start
-        // and across it. Round ends need no branch: past an end, the distance
-        // grows with the overshoot.
-        template <bool squareEnds>
-        juce::uint32 levelAt (float along, float across) const
-        {
-            if constexpr (squareEnds)
-            {
-                auto distance = std::abs (across);
-                if (along < 0.0f && ! piece.squareStart)
-                    distance = std::sqrt (along * along + across * across);
-                else if (along > length && ! piece.squareEnd)
-                    distance = std::sqrt ((along - length) * (along - length) + across * across);
-                auto coverage = (halfWidth - distance) * perRamp + 0.5f;
-                if (piece.squareStart)
-                    coverage *= juce::jlimit (0.0f, 1.0f, along + 0.5f);
-                if (piece.squareEnd)
-                    coverage *= juce::jlimit (0.0f, 1.0f, length - along + 0.5f);
-                return coverageLevel (coverage);
-            }
-            else
-            {
-                const auto overshoot = std::max (0.0f, std::max (-along, along - length));
-                const auto distance = std::sqrt (overshoot * overshoot + across * across);
-                return coverageLevel ((halfWidth - distance) * perRamp + 0.5f);
-            }
-        }
-    };
-
     // Along the line's longer axis, only the pixels across it within reach.
     // Where a run lies wholly beside the piece (not past an end), its
     // coverage is a trapezoid across the run; elsewhere each pixel's distance
@@ -326,7 +359,7 @@ private:
             auto index = mask.indexOf (x0, y0);
             for (int j = first; j <= last; ++j, index += stepIndex)
             {
-                mask.add (index, line.template levelAt<squareEnds> (along, across));
+                mask.add (index, coverageLevel (line.template coverageAt<squareEnds> (along, across)));
                 along += stepAlong;
                 across += stepAcross;
             }
@@ -348,6 +381,302 @@ private:
     float halfWidth, reach;
     juce::Rectangle<int> area;
 };
+
+// Whether every piece of the path lies at or right of the one before it, as
+// the views' lines do (each a function of x): their pieces then meet the
+// columns in order, and a walk over the columns finds each column's pieces
+// in a window that only moves right.
+bool runsAlongX (const juce::Path& path, const juce::AffineTransform& toPixels)
+{
+    auto along = true;
+    auto reached = -std::numeric_limits<float>::infinity();
+    forEachSegment (path, toPixels, [&] (Point a, Point b) {
+        along = along && a.x >= reached && b.x >= a.x;
+        reached = b.x;
+    });
+    return along;
+}
+
+// A piece as the column walk meets it. Where all the pixels of a column
+// within its reach lie beside it (none past an end), their coverage is
+// `peak` less `fallPerRow` for each row away from the line's y, up to
+// `runHalf` rows away.
+struct ColumnLine : Line
+{
+    float slope = 0.0f, peak, fallPerRow = 0.0f, runHalf = 0.0f, insideFrom = 1.0f, insideTo = 0.0f;
+    // The same in levels, rounded.
+    float peakLevel, fallLevel = 0.0f;
+    // How far from the piece a pixel centre takes some ink, and the
+    // piece's rise in y per length along it (none if level).
+    float inkRadius, risePerLength = 0.0f;
+
+    ColumnLine (const Piece& p, float halfWidthInPixels)
+        : Line (p, halfWidthInPixels), peak (halfWidth * perRamp + 0.5f), peakLevel (peak * 255.0f + 0.5f),
+          inkRadius (halfWidth + 0.5f / perRamp)
+    {
+        if (dir.y != 0.0f)
+            risePerLength = 1.0f / dir.y;
+        if (p.b.x <= p.a.x)
+            return; // upright: never beside a column centre alone
+        slope = (p.b.y - p.a.y) / (p.b.x - p.a.x);
+        fallPerRow = dir.x * perRamp;
+        fallLevel = fallPerRow * 255.0f;
+        runHalf = peak / fallPerRow;
+        // The column centres whose run stays beside the piece, in x.
+        const auto margin = (p.squareStart || p.squareEnd ? 0.5f : 0.0f) + runHalf * std::abs (dir.y);
+        insideFrom = p.a.x + margin * dir.x;
+        insideTo = p.a.x + (length - margin) * dir.x;
+    }
+
+    float yAt (float x) const { return piece.a.y + (x - piece.a.x) * slope; }
+
+    // Where the column's run lies beside the piece: `offset` rows from the line.
+    juce::uint32 levelAt (float offset) const
+    {
+        return (juce::uint32) std::min (255.0f, std::max (0.0f, peakLevel - std::abs (offset) * fallLevel));
+    }
+
+    // Where the piece inks the column through x: the span of y within reach
+    // of it (the ramp's outer end, half a pixel further past a square end),
+    // and the part of it whose points lie beside the piece, where the ink
+    // depends only on the distance across it.
+    struct Reach
+    {
+        juce::Range<float> all, beside;
+    };
+
+    Reach reachAt (float x) const
+    {
+        const auto startCut = piece.squareStart ? 0.5f : 0.0f, endCut = piece.squareEnd ? 0.5f : 0.0f;
+        auto all = besideAt (x, -startCut, length + endCut);
+        for (const auto& end : { piece.a - dir * startCut, piece.b + dir * endCut })
+            if (const auto dx = x - end.x; dx * dx < inkRadius * inkRadius)
+            {
+                const auto h = std::sqrt (inkRadius * inkRadius - dx * dx);
+                all = all.isEmpty() ? juce::Range<float> (end.y - h, end.y + h)
+                                    : all.getUnionWith ({ end.y - h, end.y + h });
+            }
+        return { all, besideAt (x, startCut, length - endCut) };
+    }
+
+    // The span of y through x within reach across the piece, between two
+    // distances along it.
+    juce::Range<float> besideAt (float x, float from, float to) const
+    {
+        const auto& a = piece.a;
+        if (from >= to)
+            return {};
+        if (dir.x <= 0.0f) // upright
+        {
+            if (std::abs (x - a.x) >= inkRadius)
+                return {};
+            const auto y0 = a.y + from * dir.y, y1 = a.y + to * dir.y;
+            return { std::min (y0, y1), std::max (y0, y1) };
+        }
+        const auto y = yAt (x), across = inkRadius / dir.x;
+        auto lo = y - across, hi = y + across;
+        const auto alongAtY = (x - a.x) * dir.x;
+        if (dir.y != 0.0f)
+        {
+            const auto y0 = a.y + (from - alongAtY) * risePerLength, y1 = a.y + (to - alongAtY) * risePerLength;
+            lo = std::max (lo, std::min (y0, y1));
+            hi = std::min (hi, std::max (y0, y1));
+        }
+        else if (alongAtY < from || alongAtY > to)
+        {
+            return {};
+        }
+        return lo < hi ? juce::Range<float> (lo, hi) : juce::Range<float>();
+    }
+
+    bool isInsideAt (float x) const { return x >= insideFrom && x <= insideTo; }
+};
+
+// One stroke of a line running along x, column by column: each column's
+// pixels take the largest coverage of the pieces within reach (gathered in a
+// small buffer down the column), then blend once, so no pixel is inked twice
+// and no mask of the whole area is needed.
+class ColumnStroke
+{
+public:
+    ColumnStroke (Target& t, const juce::Path& path, float width)
+        : target (t), halfWidth (width * deviceScale (t.toPixels) * 0.5f), reach (halfWidth + 0.5f)
+    {
+        const auto reachBox = path.getBoundsTransformed (t.toPixels).expanded (reach + 1.0f);
+        area = writableArea (t).getIntersection (reachBox.getSmallestIntegerContainer());
+        lines.clear();
+        if (area.isEmpty())
+            return;
+        if (column.size() < (size_t) area.getHeight())
+            column.resize ((size_t) area.getHeight(), 0.0f);
+    }
+
+    bool isEmpty() const { return area.isEmpty(); }
+
+    void draw (const Piece& piece)
+    {
+        lines.emplace_back (piece, halfWidth);
+        anySquareEnd = anySquareEnd || lines.back().hasSquareEnd();
+    }
+
+    void finish (juce::Colour colour)
+    {
+        const LevelColours colours (colour.getPixelARGB());
+        withPixelType (target.pixels, [&] (auto pixelType) { walk<decltype (pixelType)> (colours); });
+    }
+
+private:
+    template <class Pixel>
+    void walk (const LevelColours& colours)
+    {
+        // How far right of its piece a pixel centre may still be inked (a
+        // square end's corner lies a little beyond the round end's reach).
+        const auto window = reach + (anySquareEnd ? 0.5f : 0.0f);
+        size_t first = 0;
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto centre = (float) x + 0.5f;
+            while (first < lines.size() && std::max (lines[first].piece.a.x, lines[first].piece.b.x) + window < centre)
+                ++first;
+            auto last = first;
+            while (last < lines.size() && lines[last].piece.a.x - window <= centre)
+                ++last;
+            if (last == first)
+                continue;
+            if (last == first + 1 && lines[first].isInsideAt (centre))
+            {
+                // The columns up to the piece's end or the next piece's reach.
+                auto end = std::min (area.getRight(), floorPixel (lines[first].insideTo - 0.5f) + 1);
+                if (last < lines.size())
+                    end = std::min (end, ceilPixel (lines[last].piece.a.x - window - 0.5f));
+                end = std::max (end, x + 1);
+                drawAlone<Pixel> (lines[first], x, end, colours);
+                x = end - 1;
+                continue;
+            }
+            auto top = area.getBottom(), bottom = area.getY() - 1;
+            for (auto i = first; i < last; ++i)
+            {
+                if (lines[i].hasSquareEnd())
+                    gather<true> (lines[i], centre, top, bottom);
+                else
+                    gather<false> (lines[i], centre, top, bottom);
+            }
+            if (top > bottom)
+                continue;
+            for (const auto& clipped : target.clip)
+            {
+                if (x < clipped.getX() || x >= clipped.getRight())
+                    continue;
+                const auto from = std::max (top, clipped.getY()), to = std::min (bottom, clipped.getBottom() - 1);
+                auto* at = from <= to ? target.pixels.getPixelPointer (x, from) : nullptr;
+                for (int y = from; y <= to; ++y, at += target.pixels.lineStride)
+                    colours.blend<Pixel> (at, coverageLevel (column[(size_t) (y - area.getY())]));
+            }
+            std::fill (column.begin() + (top - area.getY()), column.begin() + (bottom - area.getY() + 1), 0.0f);
+        }
+    }
+
+    // Columns only one piece reaches, away from its ends: down each column
+    // the coverage falls off linearly from the line's y, and each pixel
+    // blends as it is reached.
+    template <class Pixel>
+    void drawAlone (const ColumnLine& line, int left, int right, const LevelColours& colours)
+    {
+        auto* const data = target.pixels.data;
+        const auto lineStride = (size_t) target.pixels.lineStride, pixelStride = (size_t) target.pixels.pixelStride;
+        for (const auto& clipped : target.clip)
+        {
+            const auto x0 = std::max (left, clipped.getX()), x1 = std::min (right, clipped.getRight());
+            const auto top = std::max (area.getY(), clipped.getY());
+            const auto bottom = std::min (area.getBottom(), clipped.getBottom()) - 1;
+            for (int x = x0; x < x1; ++x)
+            {
+                const auto y = line.yAt ((float) x + 0.5f);
+                const auto from = std::max (top, ceilPixel (y - line.runHalf - 0.5f));
+                const auto to = std::min (bottom, floorPixel (y + line.runHalf - 0.5f));
+                if (from > to)
+                    continue;
+                auto* at = data + (size_t) x * pixelStride + (size_t) from * lineStride;
+                auto offset = (float) from + 0.5f - y;
+                for (int row = from; row <= to; ++row, at += lineStride, offset += 1.0f)
+                    colours.blend<Pixel> (at, line.levelAt (offset));
+            }
+        }
+    }
+
+    // The rows of the column a piece may reach, measured pixel by pixel.
+    template <bool squareEnds>
+    void gather (const ColumnLine& line, float centre, int& top, int& bottom)
+    {
+        const auto& a = line.piece.a;
+        const auto span = line.reachAt (centre);
+        if (span.all.isEmpty())
+            return;
+        auto firstRow = ceilPixel (span.all.getStart() - 0.5f), lastRow = floorPixel (span.all.getEnd() - 0.5f);
+        auto firstBeside = 0, lastBeside = -1;
+        if (! span.beside.isEmpty())
+        {
+            firstBeside = ceilPixel (span.beside.getStart() - 0.5f);
+            lastBeside = floorPixel (span.beside.getEnd() - 0.5f);
+        }
+        firstRow = std::max (area.getY(), firstRow);
+        lastRow = std::min (area.getBottom() - 1, lastRow);
+        if (firstRow > lastRow)
+            return;
+        top = std::min (top, firstRow);
+        bottom = std::max (bottom, lastRow);
+
+        const auto ap = Point { centre, (float) firstRow + 0.5f } - a;
+        auto along = ap.x * line.dir.x + ap.y * line.dir.y;
+        auto across = ap.x * line.dir.y - ap.y * line.dir.x;
+        auto* cell = column.data() + (firstRow - area.getY());
+        const auto measure = [&] (int end, auto beside) {
+            for (; firstRow < end; ++firstRow, ++cell)
+            {
+                if constexpr (decltype (beside)::value)
+                    *cell = std::max (*cell, line.peak - std::abs (across) * line.perRamp);
+                else
+                    *cell = std::max (*cell, line.template coverageAt<squareEnds> (along, across));
+                along += line.dir.y;
+                across -= line.dir.x;
+            }
+        };
+        // Beside the piece the distance is the one across it.
+        firstBeside = juce::jlimit (firstRow, lastRow + 1, firstBeside);
+        lastBeside = juce::jlimit (firstBeside - 1, lastRow, lastBeside);
+        measure (firstBeside, std::false_type {});
+        measure (lastBeside + 1, std::true_type {});
+        measure (lastRow + 1, std::false_type {});
+    }
+
+    Target& target;
+    float halfWidth, reach;
+    bool anySquareEnd = false;
+    juce::Rectangle<int> area;
+    // The painting thread's buffers, kept between strokes; the column is
+    // zero between columns.
+    static inline thread_local std::vector<ColumnLine> lines;
+    static inline thread_local std::vector<float> column;
+};
+
+// A stroke's pieces, solid or in dashes, drawn by the walk that suits the path.
+template <class Draw>
+void strokePieces (Target& target, const juce::Path& path, float width, juce::Colour colour, Draw&& drawPieces)
+{
+    if (width <= 0.0f || colour.isTransparent())
+        return;
+    const auto run = [&] (auto&& job) {
+        if (job.isEmpty())
+            return;
+        drawPieces ([&] (const Piece& piece) { job.draw (piece); });
+        job.finish (colour);
+    };
+    if (runsAlongX (path, target.toPixels))
+        run (ColumnStroke (target, path, width));
+    else
+        run (StrokeJob (target, path, width));
+}
 
 // The colour of each row of the area, the gradient read at the row's centre
 // and mixed premultiplied, as JUCE's gradient fills mix their colours.
@@ -417,13 +746,9 @@ void fillRows (juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce:
 
 void stroke (Target& target, const juce::Path& path, float width, juce::Colour colour)
 {
-    if (width <= 0.0f || colour.isTransparent())
-        return;
-    StrokeJob job (target, path, width);
-    if (job.isEmpty())
-        return;
-    forEachSegment (path, target.toPixels, [&] (Point a, Point b) { job.draw ({ a, b }); });
-    job.finish (colour);
+    strokePieces (target, path, width, colour, [&] (auto&& draw) {
+        forEachSegment (path, target.toPixels, [&] (Point a, Point b) { draw ({ a, b }); });
+    });
 }
 
 void strokeDashed (Target& target, const juce::Path& path, float width, const float* dashes, int numDashes,
@@ -435,53 +760,48 @@ void strokeDashed (Target& target, const juce::Path& path, float width, const fl
     if (pattern <= 0.0f) // a pattern without length leaves no gaps
         return stroke (target, path, width, colour);
 
-    if (width <= 0.0f || colour.isTransparent())
-        return;
-    StrokeJob job (target, path, width);
-    if (job.isEmpty())
-        return;
+    strokePieces (target, path, width, colour, [&] (auto&& draw) {
+        // A piece is drawn once the next one shows whether the line ends with it.
+        std::optional<Piece> held;
+        const auto hold = [&] (const Piece& piece) {
+            if (held)
+                draw (*held);
+            held = piece;
+        };
 
-    // A piece is drawn once the next one shows whether the line ends with it.
-    std::optional<Piece> held;
-    const auto hold = [&] (const Piece& piece) {
-        if (held)
-            job.draw (*held);
-        held = piece;
-    };
-
-    const auto scale = deviceScale (target.toPixels);
-    const auto dashLength = [&] (int i) { return std::max (0.0f, dashes[i]) * scale; };
-    int index = 0;
-    auto left = dashLength (0);
-    bool on = true, dashStarts = true;
-    forEachSegment (path, target.toPixels, [&] (Point a, Point b) {
-        const auto length = a.getDistanceFrom (b);
-        float done = 0.0f;
-        while (done < length)
-        {
-            while (left <= 0.0f)
+        const auto scale = deviceScale (target.toPixels);
+        const auto dashLength = [&] (int i) { return std::max (0.0f, dashes[i]) * scale; };
+        int index = 0;
+        auto left = dashLength (0);
+        bool on = true, dashStarts = true;
+        forEachSegment (path, target.toPixels, [&] (Point a, Point b) {
+            const auto length = a.getDistanceFrom (b);
+            float done = 0.0f;
+            while (done < length)
             {
-                index = (index + 1) % numDashes;
-                left = dashLength (index);
-                on = ! on;
-                dashStarts = on;
+                while (left <= 0.0f)
+                {
+                    index = (index + 1) % numDashes;
+                    left = dashLength (index);
+                    on = ! on;
+                    dashStarts = on;
+                }
+                const auto step = std::min (left, length - done);
+                // A dash ending a hair past a corner ends at the corner.
+                const auto ends = left - step < 1.0e-3f;
+                if (on)
+                    hold ({ a + (b - a) * (done / length), a + (b - a) * ((done + step) / length), dashStarts, ends });
+                dashStarts = false;
+                done += step;
+                left = ends ? 0.0f : left - step;
             }
-            const auto step = std::min (left, length - done);
-            // A dash ending a hair past a corner ends at the corner.
-            const auto ends = left - step < 1.0e-3f;
-            if (on)
-                hold ({ a + (b - a) * (done / length), a + (b - a) * ((done + step) / length), dashStarts, ends });
-            dashStarts = false;
-            done += step;
-            left = ends ? 0.0f : left - step;
+        });
+        if (held)
+        {
+            held->squareEnd = true;
+            draw (*held);
         }
     });
-    if (held)
-    {
-        held->squareEnd = true;
-        job.draw (*held);
-    }
-    job.finish (colour);
 }
 
 void fillToLevel (Target& target, const juce::Path& path, float level, juce::Colour atTop, float topY,
@@ -493,15 +813,19 @@ void fillToLevel (Target& target, const juce::Path& path, float level, juce::Col
     const auto deviceY = [&] (float y) { return Point { 0.0f, y }.transformedBy (toPixels).y; };
     const auto levelY = deviceY (level);
 
-    juce::Rectangle<float> span;
-    bool first = true;
+    // From the points' extremes: a level segment's box has no height, and a
+    // union of rectangles would drop it.
+    auto minX = std::numeric_limits<float>::max(), minY = minX;
+    auto maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
     forEachSegment (path, toPixels, [&] (Point a, Point b) {
-        const auto box = juce::Rectangle<float> (a, b);
-        span = first ? box : span.getUnion (box);
-        first = false;
+        minX = std::min ({ minX, a.x, b.x });
+        maxX = std::max ({ maxX, a.x, b.x });
+        minY = std::min ({ minY, a.y, b.y });
+        maxY = std::max ({ maxY, a.y, b.y });
     });
-    if (first)
+    if (minX > maxX)
         return;
+    const auto span = juce::Rectangle<float>::leftTopRightBottom (minX, minY, maxX, maxY);
 
     const auto spanColumns = pixelsCentredIn (span).getHorizontalRange();
     const auto rowsReached = juce::Range<int> (floorPixel (std::min (span.getY(), levelY)),

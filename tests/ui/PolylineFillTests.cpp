@@ -43,6 +43,7 @@ TEST (PolylineFill, FillsEachColumnFromTheCurveToTheLevel)
         { "flat, level above", { { 10.0f, 20.25f }, { 50.0f, 20.25f } }, 5.5f, {} },
         { "flat, level off the rows", { { 10.3f, 20.25f }, { 50.7f, 20.25f } }, 40.75f, {} },
         { "sloped", { { 10.0f, 20.0f }, { 50.0f, 40.0f } }, 60.0f, {} },
+        { "level at both ends", { { 10.0f, 20.0f }, { 30.0f, 20.0f }, { 50.0f, 35.0f }, { 70.0f, 35.0f } }, 60.0f, {} },
         { "corner on a column centre", { { 10.0f, 30.0f }, { 30.5f, 12.0f }, { 70.0f, 44.0f } }, 58.0f, {} },
         { "right to left", { { 70.0f, 30.0f }, { 40.0f, 12.0f }, { 10.0f, 44.0f } }, 58.0f, {} },
         { "crossing the level", { { 10.0f, 10.0f }, { 70.0f, 50.0f } }, 30.0f, {} },

@@ -39,6 +39,8 @@ TEST (PolylineStroke, InkAcrossTheLineIsItsWidthCentredOnIt)
         { "steep", { 30.0f, 5.0f }, { 45.0f, 75.0f }, 1.2f, 1.0f, {} },
         { "scaled by 2 and moved", { 10.0f, 10.25f }, { 80.0f, 30.0f }, 1.4f, 2.0f, { 3.0f, 5.0f } },
         { "steep, scaled by 2 and moved", { 20.0f, 5.0f }, { 30.0f, 70.0f }, 1.2f, 2.0f, { 1.5f, 0.0f } },
+        { "nearly upright", { 40.0f, 5.0f }, { 40.03f, 75.0f }, 1.4f, 1.0f, {} },
+        { "upright", { 40.3f, 75.0f }, { 40.3f, 5.0f }, 1.2f, 1.0f, {} },
     };
     for (const auto& c : cases)
     {
@@ -90,6 +92,8 @@ TEST (PolylineStroke, JointsAreNotDarkerThanTheSegments)
         { "zigzag", polyline ({ { 10.0f, 40.0f }, { 14.0f, 10.0f }, { 18.0f, 70.0f }, { 22.0f, 12.0f }, { 26.0f, 68.0f } }) },
         { "short segments on an arc", fine },
         { "a spectrum", rastertest::spectrumLike (160, { 0.0f, 0.0f, 120.0f, 80.0f }) },
+        { "a step", polyline ({ { 10.0f, 20.5f }, { 50.5f, 20.5f }, { 50.5f, 60.5f }, { 90.0f, 60.5f } }) },
+        { "turns inside one column", polyline ({ { 10.0f, 40.0f }, { 30.2f, 20.0f }, { 30.5f, 60.0f }, { 30.8f, 22.0f }, { 60.0f, 40.0f } }) },
     };
     const auto ink = juce::Colour (0x80ffffff);
     const auto once = solidFillOver (juce::Image::RGB, kBlack, ink);
@@ -119,6 +123,8 @@ TEST (PolylineRaster, WritesOnlyInsideTheClip)
         ui::raster::fillToLevel (t, line, 52.0f, juce::Colour (0x80ff8000), 0.0f, juce::Colour (0x2000ff80), 50.0f);
         ui::raster::stroke (t, line, 1.4f, juce::Colour (0xccffffff));
         ui::raster::strokeDashed (t, line, 1.6f, dashes, 2, juce::Colour (0xff20ff20));
+        ui::raster::stroke (t, polyline ({ { 80.0f, -3.0f }, { 2.0f, 30.0f }, { 40.0f, 28.0f }, { 95.0f, 60.0f } }), 1.2f,
+                            juce::Colour (0xb0ff4040));
     };
 
     juce::RectangleList<int> clip;
@@ -141,6 +147,42 @@ TEST (PolylineRaster, WritesOnlyInsideTheClip)
                 drawnOutside += ! inside && whole.image.getPixelAt (x, y) != background;
             }
         EXPECT_GT (drawnOutside, 1000) << "the drawing reaches beyond the clip";
+    }
+}
+
+// A clip reaching past the image writes only the image: drawn into a part of
+// a larger image, the picture is the one drawn into an image of its own and
+// the pixels around the part stay as they were.
+TEST (PolylineRaster, WritesOnlyInsideTheImageWhateverTheClip)
+{
+    const auto background = juce::Colour (0xff405060);
+    const float dashes[] { 5.0f, 3.0f };
+    const auto paint = [&] (ui::raster::Target& t) {
+        // Lines running off every side of the image, along x and turning back.
+        const auto along = rastertest::spectrumLike (40, { -15.0f, -35.0f, 200.0f, 170.0f });
+        ui::raster::fillToLevel (t, along, 120.0f, juce::Colour (0x80ff8000), 0.0f, juce::Colour (0x2000ff80), 100.0f);
+        ui::raster::stroke (t, along, 2.0f, juce::Colour (0xccffffff));
+        ui::raster::strokeDashed (t, along, 1.6f, dashes, 2, juce::Colour (0xff20ff20));
+        ui::raster::stroke (t, polyline ({ { 170.0f, -5.0f }, { -8.0f, 50.0f }, { 30.0f, 105.0f } }), 1.4f, juce::Colour (0xb0ff4040));
+    };
+    const juce::Rectangle<int> part (20, 20, 160, 100);
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+    {
+        Canvas larger (format, 200, 140, background), alone (format, part.getWidth(), part.getHeight(), background);
+        alone.draw (paint);
+        {
+            auto inside = larger.image.getClippedImage (part);
+            juce::Image::BitmapData pixels (inside, juce::Image::BitmapData::readWrite);
+            const juce::RectangleList<int> clip (juce::Rectangle<int> (-30, -30, 240, 180));
+            ui::raster::Target target { pixels, clip, {} };
+            paint (target);
+        }
+        for (int y = 0; y < 140; ++y)
+            for (int x = 0; x < 200; ++x)
+            {
+                const auto expected = part.contains (x, y) ? alone.image.getPixelAt (x - part.getX(), y - part.getY()) : background;
+                ASSERT_EQ (larger.image.getPixelAt (x, y), expected) << x << "," << y;
+            }
     }
 }
 
@@ -176,18 +218,19 @@ double dashedShare (double x, double from, double to, double on, double off)
 TEST (PolylineStroke, DashesTakeTheirLengthsAlongTheLine)
 {
     const float dashes[] { 5.0f, 3.0f };
-    for (const auto scale : { 1.0f, 2.0f })
-    {
-        SCOPED_TRACE ("scale " + juce::String (scale));
-        Canvas canvas (juce::Image::RGB, 240, 60, kBlack);
-        canvas.draw ([&] (auto& t) {
-            ui::raster::strokeDashed (t, polyline ({ { 10.0f, 20.5f }, { 110.0f, 20.5f } }), 2.0f, dashes, 2, kWhite);
-        }, juce::AffineTransform::scale (scale));
-        const auto row = (int) std::floor (20.5f * scale - 0.5f);
-        for (int x = 0; x < 240; ++x)
-            EXPECT_NEAR (canvas.ink (x, row), dashedShare (x, 10.0 * scale, 110.0 * scale, 5.0 * scale, 3.0 * scale), 0.02)
-                << "at " << x;
-    }
+    for (const auto start : { 10.0f, 10.3f, 10.75f })
+        for (const auto scale : { 1.0f, 2.0f })
+        {
+            SCOPED_TRACE ("from " + juce::String (start) + ", scale " + juce::String (scale));
+            Canvas canvas (juce::Image::RGB, 240, 60, kBlack);
+            canvas.draw ([&] (auto& t) {
+                ui::raster::strokeDashed (t, polyline ({ { start, 20.5f }, { 110.0f, 20.5f } }), 2.0f, dashes, 2, kWhite);
+            }, juce::AffineTransform::scale (scale));
+            const auto row = (int) std::floor (20.5f * scale - 0.5f);
+            for (int x = 0; x < 240; ++x)
+                EXPECT_NEAR (canvas.ink (x, row), dashedShare (x, start * scale, 110.0 * scale, 5.0 * scale, 3.0 * scale), 0.02)
+                    << "at " << x;
+        }
 }
 
 // The pattern runs on around a corner: a dash that starts before the corner
@@ -204,6 +247,53 @@ TEST (PolylineStroke, DashPatternRunsOnAroundACorner)
         EXPECT_NEAR (canvas.ink (30, y), dashedShare (y, 0.0, 80.5, 5.0, 3.0), 0.02) << "row " << y;
     for (const auto x : { 26, 29, 30 })
         EXPECT_NEAR (canvas.ink (x, 20), 1.0, 0.02) << "the dash across the corner at " << x;
+}
+
+juce::Path reversed (const juce::Path& path)
+{
+    std::vector<juce::Point<float>> points;
+    for (juce::Path::Iterator it (path); it.next();)
+        points.push_back ({ it.x1, it.y1 });
+    juce::Path back;
+    back.startNewSubPath (points.back());
+    for (auto p = points.rbegin() + 1; p != points.rend(); ++p)
+        back.lineTo (*p);
+    return back;
+}
+
+// A line that runs along x is drawn column by column, one that turns back
+// piece by piece: both give the same picture, so a line's look does not hang
+// on the way it was built (joints in one column, upright pieces and lines
+// crossing the clip's edge included).
+TEST (PolylineStroke, ALineLooksTheSameDrawnEitherWay)
+{
+    juce::RectangleList<int> clip;
+    clip.add ({ 0, 0, 70, 110 });
+    clip.add ({ 70, 30, 60, 40 });
+    const std::pair<const char*, juce::Path> lines[] {
+        { "a spectrum", rastertest::spectrumLike (160, { 0.0f, 0.0f, 120.0f, 80.0f }) },
+        { "a sparse spectrum", rastertest::spectrumLike (24, { 3.3f, 10.0f, 118.0f, 90.0f }) },
+        { "a step", polyline ({ { 10.0f, 20.5f }, { 50.5f, 20.5f }, { 50.5f, 60.5f }, { 90.0f, 60.5f } }) },
+        { "turns inside one column", polyline ({ { 10.0f, 40.0f }, { 30.2f, 20.0f }, { 30.5f, 60.0f }, { 30.8f, 22.0f }, { 60.0f, 40.0f } }) },
+        { "nearly upright", polyline ({ { 10.0f, 90.0f }, { 40.0f, 80.0f }, { 40.05f, 10.0f }, { 100.0f, 20.0f } }) },
+        { "leaving the clip", polyline ({ { 20.0f, 50.0f }, { 75.0f, 45.0f }, { 110.0f, 100.0f } }) },
+    };
+    for (const auto& [name, path] : lines)
+        for (const auto width : { 1.2f, 2.0f })
+            for (const auto scale : { 1.0f, 1.5f })
+            {
+                SCOPED_TRACE (juce::String (name) + ", width " + juce::String (width) + ", scale " + juce::String (scale));
+                const auto toPixels = juce::AffineTransform::scale (scale);
+                Canvas along (juce::Image::RGB, 200, 170, kBlack), back (juce::Image::RGB, 200, 170, kBlack);
+                along.draw ([&] (auto& t) { ui::raster::stroke (t, path, width, kWhite); }, toPixels, clip);
+                back.draw ([&] (auto& t) { ui::raster::stroke (t, reversed (path), width, kWhite); }, toPixels, clip);
+                int largest = 0;
+                for (int y = 0; y < 170; ++y)
+                    for (int x = 0; x < 200; ++x)
+                        largest = std::max (largest, std::abs (along.image.getPixelAt (x, y).getRed() - back.image.getPixelAt (x, y).getRed()));
+                EXPECT_LE (largest, 1);
+                EXPECT_GT (along.totalInk(), 20.0);
+            }
 }
 
 // The same spectrum line stroked by JUCE and by the raster looks the same:
