@@ -4,9 +4,10 @@
 
 namespace
 {
-// Enough ticked tracks that the plot draws the other tracks' curves from one
-// image. After a change, a view that has drawn before must show what a
-// view drawing for the first time shows: nothing of the old picture stays.
+// Many ticked tracks, whose curves the plot draws from one image with the
+// edited track's curve and nodes. After a change, a view that has drawn
+// before must show what a view drawing for the first time shows: nothing of
+// the old picture stays.
 class PlotCaches : public mixtest::MixViewTest
 {
 protected:
