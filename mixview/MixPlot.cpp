@@ -4,6 +4,7 @@
 #include "processor/EqDesign.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PolylineRaster.h"
 
 #include <complex>
 #include <optional>
@@ -15,7 +16,6 @@ constexpr int kCurvePoints = 221;
 constexpr double kUnpreparedRate = 48000.0;    // a copy not yet prepared is drawn at this rate
 constexpr float kNodeRadius = 14.0f;    // a press closer than this picks the node
 constexpr float kMaxDragGainDb = 18.0f;
-constexpr size_t kCurvesForALayer = 8;    // from this many the other tracks' curves are drawn from one image
 
 bool nodeIsActive (const MixView::EqArray& eq, int band)
 {
@@ -24,15 +24,10 @@ bool nodeIsActive (const MixView::EqArray& eq, int band)
     return std::abs (eq[(size_t) ql::gainIdx (band)]) > 0.05f;
 }
 
-// The smallest rectangle holding both, a line of no height or width included.
-juce::Rectangle<float> enclose (const std::optional<juce::Rectangle<float>>& a, juce::Rectangle<float> b)
-{
-    if (! a)
-        return b;
-    return juce::Rectangle<float>::leftTopRightBottom (juce::jmin (a->getX(), b.getX()), juce::jmin (a->getY(), b.getY()),
-                                                       juce::jmax (a->getRight(), b.getRight()),
-                                                       juce::jmax (a->getBottom(), b.getBottom()));
-}
+// Spectra repaint in this many columns of the well: the screen's list of
+// areas stays short, and each holds little more than the lines in it.
+constexpr int kReachColumns = 6;
+constexpr float kSpectrumReach = 2.0f;    // half the stroke, its round ends and the edge pixels they touch
 
 juce::PathStrokeType stroke (float width)
 {
@@ -153,14 +148,16 @@ const juce::Path& MixView::outlineOf (int slot, const EqArray& eq, float width, 
     return curve.outline;
 }
 
-std::vector<MixView::LayerCurve> MixView::otherCurves (const std::vector<Row>& list) const
+std::vector<MixView::ShownCurve> MixView::otherCurves (const std::vector<Row>& list) const
 {
-    std::vector<LayerCurve> result;
+    std::vector<ShownCurve> result;
     for (const auto& row : list)
         if (ticked[row.slot] && row.slot != editSlot)
             result.push_back ({ row.slot, row.joinNumber, proc.eqOf (row.slot), curveRateOf (row.slot) });
     return result;
 }
+
+
 
 MixView::WellLook MixView::wellLookNow (const std::vector<Row>& list) const
 {
@@ -181,7 +178,21 @@ void MixView::takeSpectraTargets (const std::vector<Row>& list)
     spectraTargetsTaken = true;
 }
 
-juce::Rectangle<int> MixView::spectraReach (const std::vector<Row>& list) const
+std::array<float, ql::kNumBands> MixView::bandCentresAcross() const
+{
+    const auto geo = plotGeometry();
+    std::array<float, ql::kNumBands> xs {};
+    for (int k = 0; k < ql::kNumBands; ++k)
+        xs[(size_t) k] = geo.x (ql::bandCentreHz (k));
+    return xs;
+}
+
+juce::RectangleList<int> MixView::spectraArea (const SpectraExtent& extent) const
+{
+    return extent.area (bandCentresAcross(), kSpectrumReach, plotWell.getBounds(), kReachColumns);
+}
+
+juce::RectangleList<int> MixView::spectraReach (const std::vector<Row>& list) const
 {
     // Where they were drawn, and where the next paint's step takes them.
     const auto geo = plotGeometry();
@@ -193,43 +204,62 @@ juce::Rectangle<int> MixView::spectraReach (const std::vector<Row>& list) const
 
         const auto& shown = display[row.slot];
         for (int k = 0; k < ql::kNumBands; ++k)
-        {
-            const auto next = shown[k] + 0.3f * (spectraTargets[row.slot][k] - shown[k]);
-            reach = enclose (reach, juce::Rectangle<float> (geo.x (ql::bandCentreHz (k)), geo.ySpec (next), 0.0f, 0.0f));
-        }
+            reach.add (k, geo.ySpec (shown[k] + 0.3f * (spectraTargets[row.slot][k] - shown[k])));
     }
-
-    // Half the stroke, its round joints and the edge pixels they touch.
-    if (! reach)
-        return {};
-    return reach->expanded (2.0f).getSmallestIntegerContainer().getIntersection (plotWell.getBounds());
+    return spectraArea (reach);
 }
 
-void MixView::paintPlotInside (juce::Graphics& g)
+void MixView::paintWellBackdrop (juce::Graphics& g)
+{
+    // Every pixel of the well's inside is the well's own colour under the
+    // grid, which changes only with the plot's size.
+    g.fillAll (ui::colours::well);
+    paintGrid (g, plotGeometry());
+}
+
+void MixView::paintPlotInside (juce::Image::BitmapData& pixels, const juce::RectangleList<int>& areas,
+                               const juce::AffineTransform& toPixels)
 {
     const auto geo = plotGeometry();
     const auto list = rows();
+    ui::raster::Target target { pixels, areas, toPixels };
 
-    const auto whole = g.getClipBounds().contains (plotWell.getBounds());
+    const auto whole = areas.containsRectangle ({ pixels.width, pixels.height });
     if (whole)
         wellLookDrawn = wellLookNow (list);
 
-    // Every pixel of the well's inside is the well's own colour under the
-    // grid, which changes only with the plot's size.
-    g.setOpacity (1.0f);    // an image is drawn at the current colour's opacity
-    wellCache.draw (g, plotWell.getBounds(), 0, [&] (juce::Graphics& cache) {
-        cache.fillAll (ui::colours::well);
-        paintGrid (cache, geo);
-    });
+    // A tick's repaint reaches every spectrum drawn before: where this
+    // paint draws them all again, only the new ones remain to be cleared.
+    auto clearsAllDrawn = whole;
+    if (spectraTargetsTaken && ! clearsAllDrawn)
+    {
+        clearsAllDrawn = true;
+        for (const auto& r : spectraArea (spectraDrawn))
+            clearsAllDrawn = clearsAllDrawn
+                             && areas.containsRectangle (r.toFloat().transformedBy (toPixels).getSmallestIntegerContainer()
+                                                             .getIntersection ({ pixels.width, pixels.height }));
+    }
 
-    const auto drawn = paintSpectra (g, geo, list);
-    if (whole || ! spectraDrawn)
+    const auto drawn = paintSpectra (target, geo, list);
+    if (clearsAllDrawn)
         spectraDrawn = drawn;
-    else if (drawn)
-        spectraDrawn = enclose (spectraDrawn, *drawn);
-    paintCurves (g, list, {});
-    if (editSlot >= 0)
-        paintEditedTrack (g, geo, {});
+    else
+        spectraDrawn.add (drawn);
+
+    const LayerLook look { otherCurves (list), rimNow(), { pixels.width, pixels.height }, toPixels };
+    if (! (look == layerDrawn))
+    {
+        layer.redraw (look.size, toPixels, [this, &list, &geo] (juce::Graphics& l) {
+            paintCurves (l, list, {});
+            if (editSlot >= 0)
+            {
+                paintEditedCurve (l, geo, {});
+                paintEditedNodes (l, {});
+            }
+        });
+        layerDrawn = look;
+    }
+    layer.blendInto (pixels, areas);
 }
 
 void MixView::paintPlot (juce::Graphics& g, const std::vector<Row>& list)
@@ -249,7 +279,11 @@ void MixView::paintPlot (juce::Graphics& g, const std::vector<Row>& list)
 
     paintCurves (g, list, hidden);
     if (editSlot >= 0)
-        paintEditedTrack (g, geo, hidden);
+    {
+        paintEditedCurve (g, geo, hidden);
+        paintEditedNodes (g, hidden);
+        paintEditedCaption (g, geo, hidden);
+    }
 
     paintBandTabs (g);
 
@@ -260,50 +294,19 @@ void MixView::paintPlot (juce::Graphics& g, const std::vector<Row>& list)
 
 void MixView::paintCurves (juce::Graphics& g, const std::vector<Row>& list, juce::Rectangle<float> hidden)
 {
-    std::vector<const Row*> others;
-    for (const auto& row : list)
-        if (ticked[row.slot] && row.slot != editSlot)
-            others.push_back (&row);
-
-    const auto fill = [this, &others, &hidden] (juce::Graphics& target)
-    {
-        const auto scale = target.getInternalContext().getPhysicalPixelScaleFactor();
-        for (const auto* row : others)
-        {
-            const auto& outline = outlineOf (row->slot, proc.eqOf (row->slot), 1.4f, scale);
-            if (hidden.isEmpty() || ! hidden.contains (outline.getBounds()))
-            {
-                target.setColour (qlui::trackColour (row->joinNumber).withAlpha ((juce::uint8) 0xbf));
-                target.fillPath (outline);
-            }
-        }
-    };
-
-    // Filling many curves on every tick costs more than one image of them
-    // all, drawn again only when one of them changes.
-    if (! hidden.isEmpty() || others.size() < kCurvesForALayer)
-    {
-        fill (g);
-        return;
-    }
-
-    auto inputs = otherCurves (list);
-    if (inputs != curvesInLayer)
-    {
-        curvesInLayer = std::move (inputs);
-        ++curvesLayerVersion;
-    }
-
-    // The image is copied only where the curves lie.
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    juce::Rectangle<float> reach;
-    for (const auto* row : others)
-        reach = reach.getUnion (outlineOf (row->slot, proc.eqOf (row->slot), 1.4f, scale).getBounds());
+    for (const auto& row : list)
+    {
+        if (! ticked[row.slot] || row.slot == editSlot)
+            continue;
 
-    const juce::Graphics::ScopedSaveState state (g);
-    g.setOpacity (1.0f);    // an image is drawn at the current colour's opacity
-    if (g.reduceClipRegion (reach.expanded (1.0f).getSmallestIntegerContainer()))
-        curvesLayer.draw (g, plotWell.getBounds(), curvesLayerVersion, fill);
+        const auto& outline = outlineOf (row.slot, proc.eqOf (row.slot), 1.4f, scale);
+        if (hidden.isEmpty() || ! hidden.contains (outline.getBounds()))
+        {
+            g.setColour (qlui::trackColour (row.joinNumber).withAlpha ((juce::uint8) 0xbf));
+            g.fillPath (outline);
+        }
+    }
 }
 
 void MixView::paintGrid (juce::Graphics& g, const PlotGeometry& geo)
@@ -343,12 +346,12 @@ void MixView::paintGrid (juce::Graphics& g, const PlotGeometry& geo)
     }
 }
 
-std::optional<juce::Rectangle<float>> MixView::paintSpectra (juce::Graphics& g, const PlotGeometry& geo, const std::vector<Row>& list)
+SpectraExtent MixView::paintSpectra (ui::raster::Target& frame, const PlotGeometry& geo, const std::vector<Row>& list)
 {
     // The first paint after a tick moves toward the levels the tick took, so
     // it lands where the tick's repaint reaches; any other paint reads them now.
     const auto taken = std::exchange (spectraTargetsTaken, false);
-    std::optional<juce::Rectangle<float>> drawn;
+    SpectraExtent drawn;
 
     for (const auto& row : list)
     {
@@ -366,25 +369,30 @@ std::optional<juce::Rectangle<float>> MixView::paintSpectra (juce::Graphics& g, 
             shown[k] += 0.3f * (target - shown[k]);
 
             const juce::Point<float> point { geo.x (ql::bandCentreHz (k)), geo.ySpec (shown[k]) };
+            drawn.add (k, point.y);
             if (k == 0)
                 outline.startNewSubPath (point);
             else
                 outline.lineTo (point);
         }
 
-        g.setColour (qlui::trackColour (row.joinNumber).withAlpha ((juce::uint8) 0x73));
-        // Bevelled joins look the same as round ones at this width and cost less.
-        g.strokePath (outline, { 1.2f, juce::PathStrokeType::beveled, juce::PathStrokeType::butt });
-        drawn = enclose (drawn, outline.getBounds());
+        ui::raster::stroke (frame, outline, 1.2f, qlui::trackColour (row.joinNumber).withAlpha ((juce::uint8) 0x73));
     }
     return drawn;
 }
 
-void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo, juce::Rectangle<float> hidden)
+namespace
 {
-    // A tick's repaint reaches only where the spectra move: the rest is not laid out.
-    const auto shows = [&g, &hidden] (juce::Rectangle<float> r)
-    { return (hidden.isEmpty() || ! hidden.contains (r)) && g.clipRegionIntersects (r.getSmallestIntegerContainer()); };
+// Whether a shape outside `hidden` reaches the clip: a tick's repaint reaches
+// only where the spectra move, the rest is not laid out.
+bool shows (const juce::Graphics& g, juce::Rectangle<float> hidden, juce::Rectangle<float> r)
+{
+    return (hidden.isEmpty() || ! hidden.contains (r)) && g.clipRegionIntersects (r.getSmallestIntegerContainer());
+}
+} // namespace
+
+void MixView::paintEditedCurve (juce::Graphics& g, const PlotGeometry& geo, juce::Rectangle<float> hidden)
+{
     const auto eq = proc.eqOf (editSlot);
     const auto c = qlui::trackColour (joinNumberOf (editSlot));
     const auto eqIn = eq[0] > 0.5f;
@@ -394,18 +402,24 @@ void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo, juce
     fill.lineTo (curve.getCurrentPosition().x, geo.centre);
     fill.lineTo (geo.left, geo.centre);
     fill.closeSubPath();
-    if (shows (fill.getBounds()))
+    if (shows (g, hidden, fill.getBounds()))
     {
         g.setColour (c.withAlpha ((juce::uint8) 0x21));
         g.fillPath (fill);
     }
 
     const auto& outline = outlineOf (editSlot, eq, 2.4f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    if (shows (outline.getBounds()))
+    if (shows (g, hidden, outline.getBounds()))
     {
         g.setColour (c.withAlpha (eqIn ? 1.0f : 0.35f));
         g.fillPath (outline);
     }
+}
+
+void MixView::paintEditedNodes (juce::Graphics& g, juce::Rectangle<float> hidden)
+{
+    const auto eq = proc.eqOf (editSlot);
+    const auto c = qlui::trackColour (joinNumberOf (editSlot));
 
     static constexpr const char* labels[] { "L", "<", "1", "2", "3", ">", "H" };
     g.setFont (ui::uiFont (10.0f, true));
@@ -413,7 +427,7 @@ void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo, juce
     for (int b = 0; b < 7; ++b)
     {
         const auto node = juce::Rectangle<float> (16.0f, 16.0f).withCentre (nodePos (eq, b));
-        if (! shows (node.expanded (1.0f)))
+        if (! shows (g, hidden, node.expanded (1.0f)))
             continue;
 
         const auto active = nodeIsActive (eq, b);
@@ -425,13 +439,24 @@ void MixView::paintEditedTrack (juce::Graphics& g, const PlotGeometry& geo, juce
         g.setColour (active ? ui::blackAt (0xd9) : c);
         g.drawText (labels[b], node, juce::Justification::centred, false);
     }
+}
 
+void MixView::paintPlotCaption (juce::Graphics& g)
+{
+    if (editSlot >= 0)
+        paintEditedCaption (g, plotGeometry(), {});
+}
+
+void MixView::paintEditedCaption (juce::Graphics& g, const PlotGeometry& geo, juce::Rectangle<float> hidden)
+{
     const juce::Rectangle<float> header { geo.left + 10.0f, geo.top + 6.0f, juce::jmax (0.0f, geo.width - 20.0f),
                                           juce::jmin (14.0f, juce::jmax (0.0f, geo.height - 12.0f)) };
-    if (! shows (header))
+    if (! shows (g, hidden, header))
         return;
 
-    g.setColour (c);
+    const auto eq = proc.eqOf (editSlot);
+    g.setFont (ui::uiFont (10.0f, true));
+    g.setColour (qlui::trackColour (joinNumberOf (editSlot)));
     g.drawText (editingCaption (eq), header, juce::Justification::centredLeft, true);
     g.setColour (ui::colours::dim);
     g.drawText ("drag a point  /  scroll for width  /  double-click to reset", header,

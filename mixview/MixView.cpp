@@ -175,8 +175,9 @@ void MixView::timerCallback()
     takeSpectraTargets (list);
     if (! (wellLookNow (list) == wellLookDrawn))
         plotWell.repaint();
-    else if (const auto reach = spectraReach (list); ! reach.isEmpty())
-        plotWell.repaint (reach - plotWell.getPosition());
+    else
+        for (const auto& r : spectraReach (list))
+            plotWell.repaint (r - plotWell.getPosition());
 
     if (! (rimNow() == rimDrawn))
         repaint (plotArea());

@@ -2,11 +2,13 @@
 
 #include "views/RowHelpers.h"
 #include "mixview/BandControls.h"
+#include "mixview/InkLayer.h"
 #include "mixview/MixRow.h"
 #include "mixview/MixTrackList.h"
 #include "mixview/PlotGeometry.h"
 #include "mixview/PlotGestures.h"
 #include "mixview/PlotWell.h"
+#include "mixview/SpectraExtent.h"
 #include "mixview/SuggestionPanel.h"
 #include "mixview/TrackTicks.h"
 #include "mixview/Suggestions.h"
@@ -16,8 +18,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <optional>
 #include <vector>
+
+namespace ui::raster
+{
+struct Target;
+}
 
 namespace qlui
 {
@@ -124,8 +130,14 @@ public:
     SuggestionPanel movesView { *this };
     PlotWell plotWell { *this };
 
-    // What the plot shows inside its well, drawn by the well (MixPlot.cpp).
-    void paintPlotInside (juce::Graphics&);
+    // What the plot shows inside its well, drawn by the well into its
+    // picture (MixPlot.cpp): the well and its grid, and over them the spectra,
+    // the curves and the edited track's nodes; then, over the picture, the
+    // edited track's caption.
+    void paintWellBackdrop (juce::Graphics&);
+    void paintPlotInside (juce::Image::BitmapData& pixels, const juce::RectangleList<int>& areas,
+                          const juce::AffineTransform& toPixels);
+    void paintPlotCaption (juce::Graphics&);
 
 private:
 
@@ -146,9 +158,11 @@ private:
     void paintPlot (juce::Graphics&, const std::vector<Row>& rows);
     void paintCurves (juce::Graphics&, const std::vector<Row>& rows, juce::Rectangle<float> hidden);
     void paintGrid (juce::Graphics&, const PlotGeometry&);
-    // Returns where the outlines lie.
-    std::optional<juce::Rectangle<float>> paintSpectra (juce::Graphics&, const PlotGeometry&, const std::vector<Row>& rows);
-    void paintEditedTrack (juce::Graphics&, const PlotGeometry&, juce::Rectangle<float> hidden);
+    // Returns where the lines lie.
+    SpectraExtent paintSpectra (ui::raster::Target&, const PlotGeometry&, const std::vector<Row>& rows);
+    void paintEditedCurve (juce::Graphics&, const PlotGeometry&, juce::Rectangle<float> hidden);
+    void paintEditedNodes (juce::Graphics&, juce::Rectangle<float> hidden);
+    void paintEditedCaption (juce::Graphics&, const PlotGeometry&, juce::Rectangle<float> hidden);
     void paintBandTabs (juce::Graphics&);
     void plotMouseDown (juce::Point<float> p);
     void plotMouseDrag (juce::Point<float> p);
@@ -190,25 +204,38 @@ private:
     Rim rimDrawn;
 
     ui::PaintCache panelsCache;
-    ui::PaintCache wellCache { true };
 
-    // The other ticked tracks' curves as one image, with what it was drawn from.
-    struct LayerCurve
+    // One of the other ticked tracks' curves, by what it is drawn from.
+    struct ShownCurve
     {
         int slot = -1, joinNumber = 0;
         EqArray eq {};
         double rate = 0.0;
 
-        bool operator== (const LayerCurve& o) const
+        bool operator== (const ShownCurve& o) const
         {
             return slot == o.slot && joinNumber == o.joinNumber && eq == o.eq && rate == o.rate;
         }
-        bool operator!= (const LayerCurve& o) const { return ! (*this == o); }
     };
-    ui::PaintCache curvesLayer;
-    std::vector<LayerCurve> curvesInLayer;
-    int curvesLayerVersion = 0;
-    std::vector<LayerCurve> otherCurves (const std::vector<Row>& rows) const;
+    std::vector<ShownCurve> otherCurves (const std::vector<Row>& rows) const;
+
+    // What the well shows over the spectra (the curves and the edited
+    // track's nodes) as one layer, drawn again only when one of them,
+    // the well's size or the scale changes.
+    struct LayerLook
+    {
+        std::vector<ShownCurve> others;
+        Rim edited;
+        juce::Rectangle<int> size;
+        juce::AffineTransform toPixels;
+
+        bool operator== (const LayerLook& o) const
+        {
+            return others == o.others && edited == o.edited && size == o.size && toPixels == o.toPixels;
+        }
+    };
+    InkLayer layer;
+    LayerLook layerDrawn;
 
     // What the well shows besides the spectra; while it stays, a tick
     // repaints only where the spectra were and will be (MixPlot.cpp).
@@ -216,7 +243,7 @@ private:
     {
         int ticks = -1;
         ql::CopyRef edited;
-        std::vector<LayerCurve> curves;
+        std::vector<ShownCurve> curves;
 
         bool operator== (const WellLook& o) const { return ticks == o.ticks && edited == o.edited && curves == o.curves; }
     };
@@ -225,14 +252,16 @@ private:
 
     // The tick's part of the spectra: the levels the next paint moves them
     // toward, taken at the tick so the repaint can reach exactly where they
-    // go, and where spectra were drawn since the well was last drawn whole.
+    // go, and where the well shows spectra drawn before.
     void takeSpectraTargets (const std::vector<Row>& rows);
-    juce::Rectangle<int> spectraReach (const std::vector<Row>& rows) const;
+    juce::RectangleList<int> spectraReach (const std::vector<Row>& rows) const;
+    juce::RectangleList<int> spectraArea (const SpectraExtent&) const;
+    std::array<float, ql::kNumBands> bandCentresAcross() const;
     bool showsSpectrum (const Row& row) const { return ticked[row.slot] || row.slot == editSlot; }
     float spectraTargets[ql::kNumSlots][ql::kNumBands] {};
     bool spectraTargetsTaken = false;
     juce::Path spectrumPath;    // one spectrum's line, its storage kept from paint to paint
-    std::optional<juce::Rectangle<float>> spectraDrawn;
+    SpectraExtent spectraDrawn;
     std::array<Curve, ql::kNumSlots> curves;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixView)

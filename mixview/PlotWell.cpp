@@ -10,7 +10,11 @@ PlotWell::PlotWell (MixView& view) : owner (view)
 void PlotWell::paint (juce::Graphics& g)
 {
     g.addTransform (juce::AffineTransform::translation ((float) -getX(), (float) -getY()));
-    owner.paintPlotInside (g);
+    frame.draw (g, getBounds(), g.getClipBounds(), {}, 0,
+                [this] (juce::Graphics& backdrop) { owner.paintWellBackdrop (backdrop); },
+                {}, [this] (juce::Image::BitmapData& pixels, const juce::RectangleList<int>& areas,
+                            const juce::AffineTransform& toPixels) { owner.paintPlotInside (pixels, areas, toPixels); });
+    owner.paintPlotCaption (g);
 }
 
 void PlotWell::mouseDown (const juce::MouseEvent& e) { owner.mouseDown (e.getEventRelativeTo (&owner)); }

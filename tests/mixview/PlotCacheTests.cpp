@@ -4,9 +4,10 @@
 
 namespace
 {
-// Enough ticked tracks that the plot draws the other tracks' curves from one
-// image. After a change, a view that has drawn before must show what a
-// view drawing for the first time shows: nothing of the old picture stays.
+// Many ticked tracks, whose curves the plot draws from one image with the
+// edited track's curve and nodes. After a change, a view that has drawn
+// before must show what a view drawing for the first time shows: nothing of
+// the old picture stays.
 class PlotCaches : public mixtest::MixViewTest
 {
 protected:
@@ -76,6 +77,9 @@ TEST_F (PlotCaches, ACachedPictureIsDrawnAgainWhenWhatItShowsChanges)
         { "a track unticked", [this] { view->ticked.set (copies[4]->getSlotIndex(), false); } },
         { "a track ticked", [this] { view->ticked.set (copies[11]->getSlotIndex(), true); } },
         { "another track edited", [this] { view->editTrack (copies[2]->getSlotIndex()); } },
+        { "the edited track's bell", [this] { setEq (*copies[2], "b2_gain", -9.0f); } },
+        { "the edited track's EQ switched out", [this] { setEq (*copies[2], "eq_on", 0.0f); } },
+        { "another band selected", [this] { view->selectBand (5); } },
         { "a track prepared at another rate", [this] { slotOf (*copies[6]).sampleRate.store (22050.0); } },
         { "the plot resized", [this] { view->setSize (1100, 600); } },
     };
@@ -91,6 +95,7 @@ TEST_F (PlotCaches, ACachedPictureIsDrawnAgainWhenWhatItShowsChanges)
         fresh.setBounds (view->getBounds());
         fresh.setVisible (true);
         fresh.editTrack (view->editSlot);
+        fresh.selectBand (view->band);
         for (const auto& copy : copies)
             fresh.ticked.set (copy->getSlotIndex(), view->ticked[copy->getSlotIndex()]);
 

@@ -72,6 +72,12 @@ TEST_F (PlotOnScreen, EveryTickLeavesThePlotAsAWholePaintWouldShowIt)
         { "a track gets quieter", [this] { setPlaying (keys, -90.0f); } },
         { "the tracks stop playing", [this] { clock.advance (10000.0); } },
         { "a track plays again", [this] { setPlaying (bass, -24.0f); } },
+        { "a part of the well shown again between ticks", [this]
+          {
+              setPlaying (bass, -90.0f);
+              view->plotWell.repaint (view->plotWell.getLocalBounds().withWidth (60));
+              screen->refresh();
+          } },
         { "a track ticked", [this] { view->ticked.set (pad.getSlotIndex(), true); } },
         { "a ticked track's EQ", [this]
           {

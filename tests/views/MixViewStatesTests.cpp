@@ -1,6 +1,9 @@
 #include "tests/mixview/MixViewFixture.h"
 #include "tests/support/VirtualScreen.h"
 #include "tests/views/ShownTexts.h"
+#include "ui/Palette.h"
+
+#include <cmath>
 
 using namespace viewtest;
 
@@ -66,21 +69,68 @@ TEST_F (MixViewStates, TheEditedTrackIsNamedOverItsCurveInItsColour)
     EXPECT_NE (textIn (out, plotArea(), "EDITING: BASS  (EQ OUT)"), nullptr) << out.listing();
 }
 
+// How much of a colour lies over the well in a pixel: 0 for the bare well, 1
+// for the colour itself, and -1 where the pixel is no mix of the two.
+float shareOf (juce::Colour colour, juce::Colour pixel)
+{
+    const auto well = ui::colours::well;
+    const float from[] { well.getFloatRed(), well.getFloatGreen(), well.getFloatBlue() };
+    const float to[] { colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue() };
+    const float at[] { pixel.getFloatRed(), pixel.getFloatGreen(), pixel.getFloatBlue() };
+
+    auto widest = 0;
+    for (int i = 1; i < 3; ++i)
+        if (std::abs (to[i] - from[i]) > std::abs (to[widest] - from[widest]))
+            widest = i;
+    const auto share = (at[widest] - from[widest]) / (to[widest] - from[widest]);
+    for (int i = 0; i < 3; ++i)
+        if (std::abs (from[i] + share * (to[i] - from[i]) - at[i]) > 0.016f)
+            return -1.0f;
+    return share;
+}
+
 TEST_F (MixViewStates, EveryOtherTickedTrackHasItsOwnCurve)
 {
-    const auto shown = shownNow();
-    const auto curvesOf = [&] (PriorityProcessor& p) { return strokesIn (shown, at (colourOf (p), 0xbf)); };
+    // The edited Vo dips where Bass's bell rises, so flat Keys shows on the
+    // centre line between them, and Pad's smaller bell would show apart from
+    // them; the spectra rest at the bottom, below the curves.
+    for (auto [copy, db] : { std::pair { &kick, -9.0f }, std::pair { &pad, 4.5f } })
+    {
+        testing_support::setParameter (*copy, "b2_gain", db);
+        copy->timerCallback();
+    }
+    clock.advance (10000.0);
+    for (auto& levels : view->display)
+        std::fill (std::begin (levels), std::end (levels), -120.0f);
 
-    ASSERT_EQ (curvesOf (bass).size(), 1u) << "Bass is ticked";
-    ASSERT_EQ (curvesOf (keys).size(), 1u) << "Keys is ticked";
-    EXPECT_TRUE (curvesOf (pad).empty()) << "Pad is not ticked";
-    EXPECT_TRUE (curvesOf (kick).empty()) << "the edited track is drawn as the edited one";
+    const auto geo = view->plotGeometry();
+    const auto image = paint();
+    const auto x = juce::roundToInt (view->nodePos (bass.eqOf (bass.getSlotIndex()), 3).x) + 12;    // beside the nodes
 
-    // Bass's bell lifts its curve well above the flat Keys line, which stays a stroke's width high.
-    const auto geometry = view->plotGeometry();
-    EXPECT_NEAR (curvesOf (keys).front()->bounds.getHeight(), 1.4f, 0.5f);
-    EXPECT_NEAR (curvesOf (keys).front()->bounds.getCentreY(), geometry.centre, 1.0f);
-    EXPECT_LT (curvesOf (bass).front()->bounds.getY(), geometry.yEq (8.0f));
+    // The rows of the plot's column through the bells where a track's colour shows at least this much.
+    const auto rowsOf = [&] (PriorityProcessor& p, float least)
+    {
+        juce::Range<int> found;
+        for (int y = (int) geo.yEq (20.0); y <= (int) geo.yEq (-20.0); ++y)
+            if (shareOf (colourOf (p), image.getPixelAt (x, y)) >= least)
+                found = found.isEmpty() ? juce::Range<int> (y, y + 1) : found.getUnionWith (juce::Range<int> (y, y + 1));
+        return found;
+    };
+
+    ASSERT_FALSE (rowsOf (bass, 0.5f).isEmpty()) << "Bass is ticked";
+    EXPECT_LT ((float) rowsOf (bass, 0.5f).getStart(), geo.yEq (8.0)) << "on top of its bell";
+    EXPECT_TRUE (rowsOf (bass, 0.8f).isEmpty()) << "translucent";
+
+    ASSERT_FALSE (rowsOf (keys, 0.4f).isEmpty()) << "Keys is ticked";
+    EXPECT_LE (rowsOf (keys, 0.1f).getLength(), 3) << "a thin line";
+    EXPECT_NEAR ((float) rowsOf (keys, 0.1f).getStart(), geo.centre - 1.0f, 1.5f) << "on the centre line";
+
+    EXPECT_TRUE (rowsOf (pad, 0.1f).isEmpty()) << "Pad is not ticked";
+
+    // The edited track's line is solid and wider, and drawn only as the edited one.
+    ASSERT_FALSE (rowsOf (kick, 0.97f).isEmpty());
+    EXPECT_GT ((float) rowsOf (kick, 0.97f).getStart(), geo.yEq (-8.0));
+    EXPECT_LE (rowsOf (kick, 0.3f).getLength(), 4);
 }
 
 struct NameCase
