@@ -500,9 +500,13 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
         g.fillRoundedRectangle (bar.withWidth (shown.barWidth), 2.5f);
     }
 
-    g.setColour (shown.cutLit ? kCut : at (ui::colours::dim, 0x99));
-    g.setFont (ui::uiFont (11.0f, true));
-    g.drawText (shown.cutText, zones.cut, juce::Justification::centredRight, true);
+    // A text is laid out before any clip applies: only when the repaint reaches it.
+    if (g.clipRegionIntersects (zones.cut.getSmallestIntegerContainer()))
+    {
+        g.setColour (shown.cutLit ? kCut : at (ui::colours::dim, 0x99));
+        g.setFont (ui::uiFont (11.0f, true));
+        g.drawText (shown.cutText, zones.cut, juce::Justification::centredRight, true);
+    }
 
     const auto nameBox = zones.name;
     if (g.clipRegionIntersects (nameBox.getSmallestIntegerContainer()))

@@ -417,10 +417,14 @@ bool SpectrumView::Drawn::sameFrame (const Drawn& o) const
         && cutLine.isEmpty() == o.cutLine.isEmpty();
 }
 
-juce::RectangleList<int> SpectrumView::changedPixels (const Drawn& before, const Drawn& after)
+void SpectrumView::changedPixels (const Drawn& before, const Drawn& after, juce::RectangleList<int>& changed)
 {
+    changed.clear();
     if (! before.sameFrame (after))
-        return after.bounds;
+    {
+        changed.add (after.bounds);
+        return;
+    }
 
     const std::pair<const ui::CurveExtent*, const ui::CurveExtent*> moved[] {
         { before.ownLine != after.ownLine ? &before.ownExtent : nullptr, &after.ownExtent },
@@ -431,7 +435,6 @@ juce::RectangleList<int> SpectrumView::changedPixels (const Drawn& before, const
     // Strip by strip, the boxes of the curves that moved, those that
     // overlap joined: a few rectangles that never overlap, so that the
     // screen's list of areas stays short.
-    juce::RectangleList<int> changed;
     for (int s = 0; s < ui::CurveExtent::kStrips; ++s)
     {
         std::array<juce::Rectangle<int>, 3> boxes;
@@ -457,20 +460,23 @@ juce::RectangleList<int> SpectrumView::changedPixels (const Drawn& before, const
         for (size_t i = 0; i < count; ++i)
             changed.addWithoutMerging (boxes[i].getIntersection (after.bounds));
     }
-    return changed;
 }
 
-juce::RectangleList<int> SpectrumView::changedArea (const Drawn& before, const Drawn& after)
+void SpectrumView::changedArea (const Drawn& before, const Drawn& after, juce::RectangleList<int>& changed,
+                                juce::RectangleList<int>& columns)
 {
+    columns.clear();
     if (! before.sameFrame (after))
-        return after.bounds;
+    {
+        columns.add (after.bounds);
+        return;
+    }
 
-    const auto changed = changedPixels (before, after);
+    changedPixels (before, after, changed);
 
     // Every fill pays for each rectangle of the clip, and the screen clears
     // and copies out each one on its own: join the boxes into a few columns.
     constexpr int kColumns = 6;
-    juce::RectangleList<int> columns;
     const auto& all = after.bounds;
     for (int c = 0; c < kColumns; ++c)
     {
@@ -483,7 +489,6 @@ juce::RectangleList<int> SpectrumView::changedArea (const Drawn& before, const D
         if (! box.isEmpty())
             columns.addWithoutMerging (box);
     }
-    return columns;
 }
 
 juce::Rectangle<int> SpectrumView::textStrip() const
@@ -541,6 +546,7 @@ void SpectrumView::step()
     }
     next.maskers = maskersMade;
     next.shown = statusMade;
+    changedArea (drawn, next, changedScratch, nextChanged);
     stepped = true;
 }
 
@@ -548,7 +554,10 @@ void SpectrumView::update()
 {
     step();
 
-    auto area = changedArea (drawn, next);
+    auto& area = toRepaint;
+    area.clear();
+    for (const auto& r : nextChanged)
+        area.addWithoutMerging (r);
     if (next.maskers != drawn.maskers || next.colour != drawn.colour)
     {
         area.add (textStrip());
@@ -566,8 +575,8 @@ void SpectrumView::update()
     area.add (unpainted);
     area.add (mayBeStale);
     mayBeStale.clear();
-    unpainted = area;
-    for (const auto& r : area)
+    unpainted.swapWith (area);
+    for (const auto& r : unpainted)
         repaint (r);
 }
 
@@ -581,11 +590,12 @@ void SpectrumView::paint (juce::Graphics& g)
     {
         step();
         if (drawn.bounds == next.bounds)
-            mayBeStale.add (changedArea (drawn, next));
+            mayBeStale.add (nextChanged);
     }
     else if (! stepped)
     {
         next = drawn;
+        nextChanged.clear();
     }
     stepped = false;
 
@@ -608,7 +618,7 @@ void SpectrumView::paint (juce::Graphics& g)
         backdropHighHz = next.highHz;
         ++backdropKey;
     }
-    frame.draw (g, getLocalBounds(), changedArea (drawn, next), unpainted, backdropKey, paintBackdrop, {},
+    frame.draw (g, getLocalBounds(), nextChanged, unpainted, backdropKey, paintBackdrop, {},
                 [this, &axes, maskerCount] (juce::Image::BitmapData& pixels, const juce::RectangleList<int>& areas,
                                             const juce::AffineTransform& toPixels) {
                     ui::raster::Target target { pixels, areas, toPixels };

@@ -94,10 +94,11 @@ private:
     juce::Rectangle<int> textStrip() const;
 
     // Where the frame is drawn again and the screen repainted: a few columns
-    // around what changedPixels finds.
-    static juce::RectangleList<int> changedArea (const Drawn& before, const Drawn& after);
+    // around what changedPixels finds (into `pixels`), kept in `area`.
+    static void changedArea (const Drawn& before, const Drawn& after, juce::RectangleList<int>& pixels,
+                             juce::RectangleList<int>& area);
     // Where the picture changes: the strips around each curve that moved.
-    static juce::RectangleList<int> changedPixels (const Drawn& before, const Drawn& after);
+    static void changedPixels (const Drawn& before, const Drawn& after, juce::RectangleList<int>& changed);
 
     PriorityProcessor& proc;
     Bands own {};
@@ -110,6 +111,9 @@ private:
     int backdropKey = 0;
     Drawn drawn, next;
     bool stepped = false;
+    // What the last step changed from the frame drawn, and the lists that
+    // find it: kept, so that a tick allocates nothing.
+    juce::RectangleList<int> nextChanged, changedScratch, toRepaint;
     std::optional<TextInputs> textInputs; // what the texts below were made of
     juce::String maskersMade;
     Status statusMade;

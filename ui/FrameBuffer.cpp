@@ -16,18 +16,19 @@ void copyPixels (juce::Image& from, juce::Image& to, juce::Rectangle<int> r)
     for (int y = 0; y < r.getHeight(); ++y)
         std::memcpy (dest.getLinePointer (y), source.getLinePointer (y), bytes);
 }
+} // namespace
 
 // Whether the clip reaches outside the areas.
-bool clipLeaves (const juce::Graphics& g, juce::Rectangle<int> bounds, const juce::RectangleList<int>& areas)
+bool FrameBuffer::clipLeaves (const juce::Graphics& g, juce::Rectangle<int> bounds, const juce::RectangleList<int>& areas)
 {
-    juce::RectangleList<int> outside (bounds);
+    outside.clear();
+    outside.add (bounds);
     outside.subtract (areas);
     for (const auto& r : outside)
         if (g.clipRegionIntersects (r))
             return true;
     return false;
 }
-} // namespace
 
 juce::Image FrameBuffer::makeImage (juce::Rectangle<int> area, float scale)
 {
@@ -36,13 +37,12 @@ juce::Image FrameBuffer::makeImage (juce::Rectangle<int> area, float scale)
 }
 
 // The frame's whole pixels that the areas touch.
-juce::RectangleList<int> FrameBuffer::devicePixels (const juce::RectangleList<int>& areas) const
+void FrameBuffer::devicePixels (const juce::RectangleList<int>& areas, juce::RectangleList<int>& into) const
 {
-    juce::RectangleList<int> pixels;
+    into.clear();
     for (const auto& r : areas)
-        pixels.add (((r - imageArea.getPosition()).toFloat() * imageScale).getSmallestIntegerContainer());
-    pixels.clipTo (image.getBounds());
-    return pixels;
+        into.add (((r - imageArea.getPosition()).toFloat() * imageScale).getSmallestIntegerContainer());
+    into.clipTo (image.getBounds());
 }
 
 void FrameBuffer::draw (juce::Graphics& g, juce::Rectangle<int> area, const juce::RectangleList<int>& changed,
@@ -57,7 +57,9 @@ void FrameBuffer::draw (juce::Graphics& g, juce::Rectangle<int> area, const juce
     };
 
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    auto redraw = changed;
+    redraw.clear();
+    for (const auto& r : changed)
+        redraw.addWithoutMerging (r);
     if (image.isNull() || area != imageArea || scale != imageScale || backdropKey != imageKey)
     {
         image = makeImage (area, scale);
@@ -65,7 +67,8 @@ void FrameBuffer::draw (juce::Graphics& g, juce::Rectangle<int> area, const juce
         imageArea = area;
         imageScale = scale;
         imageKey = backdropKey;
-        redraw = area;
+        redraw.clear();
+        redraw.add (area);
 
         juce::Graphics b (backdropImage);
         b.addTransform (toFrame (scale));
@@ -76,23 +79,23 @@ void FrameBuffer::draw (juce::Graphics& g, juce::Rectangle<int> area, const juce
     if (! redraw.isEmpty())
     {
         // Whole pixels, so that the backdrop put back and the drawing over it meet exactly.
-        const auto pixels = devicePixels (redraw);
-        for (const auto& r : pixels)
+        devicePixels (redraw, redrawPixels);
+        for (const auto& r : redrawPixels)
             copyPixels (backdropImage, image, r);
 
         if (paint != nullptr)
         {
             juce::Graphics frame (image);
-            if (frame.reduceClipRegion (pixels))
+            if (frame.reduceClipRegion (redrawPixels))
             {
                 frame.addTransform (toFrame (scale));
                 paint (frame);
             }
         }
-        if (raster != nullptr && ! pixels.isEmpty())
+        if (raster != nullptr && ! redrawPixels.isEmpty())
         {
             juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::readWrite);
-            raster (bitmap, pixels, toFrame (scale));
+            raster (bitmap, redrawPixels, toFrame (scale));
         }
     }
 

@@ -33,12 +33,15 @@ public:
 
 private:
     static juce::Image makeImage (juce::Rectangle<int> area, float scale);
-    juce::RectangleList<int> devicePixels (const juce::RectangleList<int>& areas) const;
+    void devicePixels (const juce::RectangleList<int>& areas, juce::RectangleList<int>& pixels) const;
+    bool clipLeaves (const juce::Graphics& g, juce::Rectangle<int> bounds, const juce::RectangleList<int>& areas);
     void copyOut (juce::Graphics& g, const juce::RectangleList<int>& shown) const;
 
     juce::Image image, backdropImage;
     juce::Rectangle<int> imageArea;
     float imageScale = 0.0f;
     int imageKey = 0;
+    // Kept between paints, so that a paint allocates no lists.
+    juce::RectangleList<int> redraw, redrawPixels, outside;
 };
 } // namespace ui
