@@ -58,6 +58,9 @@ void NetworkView::paint (juce::Graphics& g)
     if (g.getClipBounds().contains (headerArea()))
         headerCount = count;
     // The column names stay above their columns when the scroll bar takes its strip.
+    // Texts are laid out before any clip applies: the rows' repaints pass the header by.
+    if (! g.clipRegionIntersects (headerArea()))
+        return;
     const auto header = innerArea (getLocalBounds()).removeFromTop (14.0f).withTrimmedRight (list.barSpace (count));
     g.setFont (ui::uiFont (10.0f, true));
     g.setColour (ui::colours::dim);
