@@ -54,6 +54,8 @@ class LevelColours
 public:
     explicit LevelColours (const juce::PixelARGB& colour)
     {
+        // Level 0 blends too (rows a column walks past): it must leave the pixel as it is.
+        colours[0] = juce::PixelARGB (0, 0, 0, 0);
         for (juce::uint32 level = 1; level < 256; ++level)
         {
             colours[level] = colour;
