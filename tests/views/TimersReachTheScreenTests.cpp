@@ -174,3 +174,22 @@ TEST_F (TimersReachTheScreen, AHostProgramChangeReachesThePresetBar)
         << screen->shown().listing();
 }
 } // namespace
+
+// The list's header says how many copies there are; while the rows' cells
+// repaint on every tick, a copy that opens or closes changes the header too.
+TEST_F (TimersReachTheScreen, ACopyOpeningOrClosingReachesTheListsHeader)
+{
+    const auto header = [&] (int count) {
+        return shownIn (editor->network, juce::String (count) + " COPIES  -  DRAG OR USE ARROWS");
+    };
+    ASSERT_TRUE (runUntilShown ([&] (const Painting&) { return header (2) != nullptr && shownIn (editor->network, "Vocal") != nullptr; }, true))
+        << screen->shown().listing();
+
+    auto keys = std::make_unique<PriorityProcessor>();
+    EXPECT_TRUE (runUntilShown ([&] (const Painting&) { return header (3) != nullptr; }, true)) << screen->shown().listing();
+    EXPECT_EQ (header (2), nullptr);
+
+    keys.reset();
+    EXPECT_TRUE (runUntilShown ([&] (const Painting&) { return header (2) != nullptr; }, true)) << screen->shown().listing();
+    EXPECT_EQ (header (3), nullptr);
+}
