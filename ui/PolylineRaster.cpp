@@ -119,6 +119,13 @@ juce::Rectangle<int> writableArea (const Target& target)
     return target.clip.getBounds().getIntersection ({ target.pixels.width, target.pixels.height });
 }
 
+// The writable pixels a stroke of the path may ink.
+juce::Rectangle<int> strokeArea (const Target& target, const juce::Path& path, float reach)
+{
+    const auto reachBox = path.getBoundsTransformed (target.toPixels).expanded (reach + 1.0f);
+    return writableArea (target).getIntersection (reachBox.getSmallestIntegerContainer());
+}
+
 float deviceScale (const juce::AffineTransform& t) { return std::sqrt (std::abs (t.getDeterminant())); }
 
 // Each pixel's largest coverage so far in one stroke, so that a pixel near
@@ -257,8 +264,7 @@ public:
     StrokeJob (Target& t, const juce::Path& path, float width)
         : target (t), halfWidth (width * deviceScale (t.toPixels) * 0.5f), reach (halfWidth + 0.5f)
     {
-        const auto reachBox = path.getBoundsTransformed (t.toPixels).expanded (reach + 1.0f);
-        area = writableArea (t).getIntersection (reachBox.getSmallestIntegerContainer());
+        area = strokeArea (t, path, reach);
         if (! area.isEmpty())
             mask.begin (area);
     }
@@ -504,8 +510,7 @@ public:
     ColumnStroke (Target& t, const juce::Path& path, float width)
         : target (t), halfWidth (width * deviceScale (t.toPixels) * 0.5f), reach (halfWidth + 0.5f)
     {
-        const auto reachBox = path.getBoundsTransformed (t.toPixels).expanded (reach + 1.0f);
-        area = writableArea (t).getIntersection (reachBox.getSmallestIntegerContainer());
+        area = strokeArea (t, path, reach);
         lines.clear();
         if (area.isEmpty())
             return;
