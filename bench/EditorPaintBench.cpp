@@ -1,12 +1,13 @@
 // How long the plug-in window takes to paint with 16 copies in the registry
 // and every view busy: the whole window (spectrum, list of copies, controls),
 // the mix view page with all 16 tracks ticked, and the 33 ms timer tick when
-// nothing has changed; then with the registry full (64 copies), the mix view
-// page with all 64 tracks ticked.
+// nothing has changed and while the copies play; then with the registry full
+// (64 copies), the mix view page with all 64 tracks ticked.
 // Each figure is the median of many rounds.
 
 #include "editor/PluginEditor.h"
 #include "bench/NamedCopies.h"
+#include "bench/ScreenStandIn.h"
 
 #include <algorithm>
 #include <chrono>
@@ -74,6 +75,20 @@ int main()
     const auto window = medianMs (play, paint);
     const auto tick = medianMs ([] {}, [&] { editor.timerCallback(); });
 
+    // With audio playing something changes on every tick: a tick's worth of
+    // blocks between ticks, and each tick painted as the window would paint it.
+    bench::ScreenStandIn screen (editor);
+    long long pixels = 0;
+    const auto playingTick = medianMs (
+        [&] {
+            for (int b = 0; b < 3; ++b)
+                play();
+        },
+        [&] {
+            editor.timerCallback();
+            pixels += screen.refresh();
+        });
+
     editor.mixViewButton.setToggleState (true, juce::dontSendNotification);
     editor.mixViewClicked();
     tickEveryTrack (*editor.mixView);
@@ -89,6 +104,8 @@ int main()
     std::printf ("  full window paint       %7.3f ms  (%d copies)\n", window, kCopies);
     std::printf ("  mix view page paint     %7.3f ms  (%d tracks ticked)\n", mixView, kCopies);
     std::printf ("  timer tick, no change   %7.3f ms\n", tick);
+    std::printf ("  timer tick, playing     %7.3f ms  (main page painted as the window does, %lld pixels a tick)\n", playingTick,
+                 pixels / kRounds);
     std::printf ("  mix view page paint     %7.3f ms  (%d tracks ticked)\n", fullMixView, kFullRegistry);
     return 0;
 }

@@ -4,6 +4,8 @@
 
 namespace testing_support
 {
+class MemoryWindow;
+
 // A window on a screen that exists only in memory. A component shown on it
 // is showing, as in a host's window; repaint requests collect as dirty areas
 // and refresh() paints only those into the screen's image, as a real screen
@@ -22,10 +24,7 @@ public:
     const Painting& shown() const { return painting; }
 
 private:
-    class Window;
-    class Peer;
-
-    std::unique_ptr<Window> window;
+    std::unique_ptr<MemoryWindow> window;
     Painting painting;
 };
 } // namespace testing_support
