@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -716,22 +717,61 @@ FilledColumn filledBetween (float lo, float hi)
     return { floorPixel (lo), ceilPixel (hi), ceilPixel (lo), floorPixel (hi), lo, hi };
 }
 
-// The full rows row by row, so that the writes run along the image's memory;
-// then the one or two partly covered pixels of each column. The columns and
-// the row colours are those of the area; `part` lies inside it.
+// One colour over a run of pixels along a row, as JUCE's blend does it
+// channel by channel (each channel kept by 256 - alpha, the colour's added
+// and clamped), byte by byte in a loop the compiler can vectorise.
+template <class Pixel>
+void blendRun (juce::uint8* at, int count, const juce::PixelARGB& colour)
+{
+    constexpr auto stride = sizeof (Pixel);
+    constexpr size_t chunk = stride * 16;
+    const auto keep = 0x100u - colour.getAlpha();
+    if (keep == 0x100u)
+        return;
+    // The colour's bytes as they lie in the pixels, repeated over a chunk.
+    Pixel ink;
+    ink.set (colour);
+    juce::uint8 pattern[chunk];
+    for (size_t i = 0; i < chunk; i += stride)
+        std::memcpy (pattern + i, &ink, stride);
+    for (auto left = (size_t) count * stride; left > 0;)
+    {
+        const auto n = std::min (left, chunk);
+        for (size_t i = 0; i < n; ++i)
+            at[i] = (juce::uint8) std::min (0xffu, pattern[i] + ((at[i] * keep) >> 8));
+        at += n;
+        left -= n;
+    }
+}
+
+// The full pixels row by row, in runs along the image's memory; then the
+// one or two partly covered pixels of each column. The columns and the row
+// colours are those of the area; `part` lies inside it.
 template <class Pixel>
 void fillRows (juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Rectangle<int> part,
                const FilledColumn* columns, const juce::PixelARGB* colours)
 {
     const auto* partColumns = columns + (part.getX() - area.getX());
+    const auto width = part.getWidth();
+    const auto packed = pixels.pixelStride == (int) sizeof (Pixel);
     for (int y = part.getY(); y < part.getBottom(); ++y)
     {
         const auto& colour = colours[y - area.getY()];
-        auto* at = pixels.getPixelPointer (part.getX(), y);
-        const auto* column = partColumns;
-        for (int x = part.getX(); x < part.getRight(); ++x, ++column, at += pixels.pixelStride)
-            if (y >= column->fullFirst && y < column->fullEnd)
-                reinterpret_cast<Pixel*> (at)->blend (colour);
+        auto* const row = pixels.getPixelPointer (part.getX(), y);
+        const auto full = [&] (int i) { return y >= partColumns[i].fullFirst && y < partColumns[i].fullEnd; };
+        for (int i = 0; i < width;)
+        {
+            while (i < width && ! full (i))
+                ++i;
+            const auto start = i;
+            while (i < width && full (i))
+                ++i;
+            if (packed)
+                blendRun<Pixel> (row + (size_t) start * sizeof (Pixel), i - start, colour);
+            else
+                for (auto k = start; k < i; ++k)
+                    reinterpret_cast<Pixel*> (row + k * pixels.pixelStride)->blend (colour);
+        }
     }
 
     const auto* column = partColumns;
