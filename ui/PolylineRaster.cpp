@@ -415,14 +415,23 @@ struct ColumnLine : Line
     float slope = 0.0f, peak, fallPerRow = 0.0f, runHalf = 0.0f, insideFrom = 1.0f, insideTo = 0.0f;
     // The same in levels, rounded.
     float peakLevel, fallLevel = 0.0f;
-    // How far from the piece a pixel centre takes some ink, and the
-    // piece's rise in y per length along it (none if level).
-    float inkRadius, risePerLength = 0.0f;
+    // How far from the piece a pixel centre takes some ink (and its
+    // square), and the piece's rise in y per length along it (none if level).
+    float inkRadius, inkRadiusSquared, risePerLength = 0.0f;
+    // How far the ink reaches up and down a column from the line.
+    float acrossReach = 0.0f;
+    // How far a square end cuts in, and the ends past which the ink rounds off.
+    float startCut, endCut;
+    Point ends[2];
 
     ColumnLine (const Piece& p, float halfWidthInPixels)
         : Line (p, halfWidthInPixels), peak (halfWidth * perRamp + 0.5f), peakLevel (peak * 255.0f + 0.5f),
-          inkRadius (halfWidth + 0.5f / perRamp)
+          inkRadius (halfWidth + 0.5f / perRamp), inkRadiusSquared (inkRadius * inkRadius),
+          startCut (p.squareStart ? 0.5f : 0.0f), endCut (p.squareEnd ? 0.5f : 0.0f),
+          ends { p.a - dir * startCut, p.b + dir * endCut }
     {
+        if (dir.x > 0.0f)
+            acrossReach = inkRadius / dir.x;
         if (dir.y != 0.0f)
             risePerLength = 1.0f / dir.y;
         if (p.b.x <= p.a.x)
@@ -456,38 +465,40 @@ struct ColumnLine : Line
 
     Reach reachAt (float x) const
     {
-        const auto startCut = piece.squareStart ? 0.5f : 0.0f, endCut = piece.squareEnd ? 0.5f : 0.0f;
-        auto all = besideAt (x, -startCut, length + endCut);
-        for (const auto& end : { piece.a - dir * startCut, piece.b + dir * endCut })
-            if (const auto dx = x - end.x; dx * dx < inkRadius * inkRadius)
-            {
-                const auto h = std::sqrt (inkRadius * inkRadius - dx * dx);
-                all = all.isEmpty() ? juce::Range<float> (end.y - h, end.y + h)
-                                    : all.getUnionWith ({ end.y - h, end.y + h });
-            }
-        return { all, besideAt (x, startCut, length - endCut) };
-    }
-
-    // The span of y through x within reach across the piece, between two
-    // distances along it.
-    juce::Range<float> besideAt (float x, float from, float to) const
-    {
-        const auto& a = piece.a;
-        if (from >= to)
-            return {};
+        Reach reach;
         if (dir.x <= 0.0f) // upright
         {
-            if (std::abs (x - a.x) >= inkRadius)
-                return {};
-            const auto y0 = a.y + from * dir.y, y1 = a.y + to * dir.y;
-            return { std::min (y0, y1), std::max (y0, y1) };
+            reach.all = uprightAt (x, -startCut, length + endCut);
+            reach.beside = uprightAt (x, startCut, length - endCut);
         }
-        const auto y = yAt (x), across = inkRadius / dir.x;
-        auto lo = y - across, hi = y + across;
-        const auto alongAtY = (x - a.x) * dir.x;
+        else
+        {
+            const auto y = yAt (x);
+            const auto lo = y - acrossReach, hi = y + acrossReach;
+            const auto alongAtY = (x - piece.a.x) * dir.x;
+            reach.all = besideAt (lo, hi, alongAtY, -startCut, length + endCut);
+            reach.beside = besideAt (lo, hi, alongAtY, startCut, length - endCut);
+        }
+        for (const auto& end : ends)
+            if (const auto dx = x - end.x; dx * dx < inkRadiusSquared)
+            {
+                const auto h = std::sqrt (inkRadiusSquared - dx * dx);
+                reach.all = reach.all.isEmpty() ? juce::Range<float> (end.y - h, end.y + h)
+                                                : reach.all.getUnionWith ({ end.y - h, end.y + h });
+            }
+        return reach;
+    }
+
+    // The span of y from `lo` to `hi` (within reach across the piece) that
+    // lies between two distances along it; `alongAtY` is how far along the
+    // piece the column meets its line.
+    juce::Range<float> besideAt (float lo, float hi, float alongAtY, float from, float to) const
+    {
+        if (from >= to)
+            return {};
         if (dir.y != 0.0f)
         {
-            const auto y0 = a.y + (from - alongAtY) * risePerLength, y1 = a.y + (to - alongAtY) * risePerLength;
+            const auto y0 = piece.a.y + (from - alongAtY) * risePerLength, y1 = piece.a.y + (to - alongAtY) * risePerLength;
             lo = std::max (lo, std::min (y0, y1));
             hi = std::min (hi, std::max (y0, y1));
         }
@@ -498,7 +509,71 @@ struct ColumnLine : Line
         return lo < hi ? juce::Range<float> (lo, hi) : juce::Range<float>();
     }
 
+    juce::Range<float> uprightAt (float x, float from, float to) const
+    {
+        const auto& a = piece.a;
+        if (from >= to || std::abs (x - a.x) >= inkRadius)
+            return {};
+        const auto y0 = a.y + from * dir.y, y1 = a.y + to * dir.y;
+        return { std::min (y0, y1), std::max (y0, y1) };
+    }
+
     bool isInsideAt (float x) const { return x >= insideFrom && x <= insideTo; }
+};
+
+// The clip seen column by column: runs of neighbouring columns that the
+// same rectangles reach, each with those rectangles' rows inside an area.
+// A pixel that two rectangles hold is blended for each, as a walk over the
+// rectangles would.
+class ClipColumns
+{
+public:
+    struct Span
+    {
+        int left, right;
+        size_t firstRows, numRows;
+    };
+
+    struct Rows
+    {
+        const juce::Range<int>* from;
+        const juce::Range<int>* to;
+        const juce::Range<int>* begin() const { return from; }
+        const juce::Range<int>* end() const { return to; }
+    };
+
+    void build (const juce::RectangleList<int>& clip, juce::Rectangle<int> area)
+    {
+        edges.clear();
+        for (const auto& r : clip)
+            if (const auto part = r.getIntersection (area); ! part.isEmpty())
+            {
+                edges.push_back (part.getX());
+                edges.push_back (part.getRight());
+            }
+        std::sort (edges.begin(), edges.end());
+        edges.erase (std::unique (edges.begin(), edges.end()), edges.end());
+
+        runs.clear();
+        rows.clear();
+        for (size_t i = 0; i + 1 < edges.size(); ++i)
+        {
+            const Span span { edges[i], edges[i + 1], rows.size(), 0 };
+            for (const auto& r : clip)
+                if (const auto part = r.getIntersection (area); ! part.isEmpty() && part.getX() <= span.left && part.getRight() >= span.right)
+                    rows.push_back (part.getVerticalRange());
+            if (rows.size() > span.firstRows)
+                runs.push_back ({ span.left, span.right, span.firstRows, rows.size() - span.firstRows });
+        }
+    }
+
+    const std::vector<Span>& spans() const { return runs; }
+    Rows rowsOf (const Span& span) const { return { rows.data() + span.firstRows, rows.data() + span.firstRows + span.numRows }; }
+
+private:
+    std::vector<int> edges;
+    std::vector<Span> runs;
+    std::vector<juce::Range<int>> rows;
 };
 
 // One stroke of a line running along x, column by column: each column's
@@ -517,6 +592,7 @@ public:
             return;
         if (column.size() < (size_t) area.getHeight())
             column.resize ((size_t) area.getHeight(), 0.0f);
+        clipColumns.build (t.clip, area);
     }
 
     bool isEmpty() const { return area.isEmpty(); }
@@ -540,48 +616,57 @@ private:
         // How far right of its piece a pixel centre may still be inked (a
         // square end's corner lies a little beyond the round end's reach).
         const auto window = reach + (anySquareEnd ? 0.5f : 0.0f);
+        const auto* const pieces = lines.data();
+        const auto count = lines.size();
+        const auto lineStride = target.pixels.lineStride;
         size_t first = 0;
-        for (int x = area.getX(); x < area.getRight(); ++x)
+        // Only the columns the clip reaches: the others are not measured at all.
+        for (const auto& span : clipColumns.spans())
         {
-            const auto centre = (float) x + 0.5f;
-            while (first < lines.size() && std::max (lines[first].piece.a.x, lines[first].piece.b.x) + window < centre)
-                ++first;
-            auto last = first;
-            while (last < lines.size() && lines[last].piece.a.x - window <= centre)
-                ++last;
-            if (last == first)
-                continue;
-            if (last == first + 1 && lines[first].isInsideAt (centre))
+            const auto rows = clipColumns.rowsOf (span);
+            for (int x = span.left; x < span.right; ++x)
             {
-                // The columns up to the piece's end or the next piece's reach.
-                auto end = std::min (area.getRight(), floorPixel (lines[first].insideTo - 0.5f) + 1);
-                if (last < lines.size())
-                    end = std::min (end, ceilPixel (lines[last].piece.a.x - window - 0.5f));
-                end = std::max (end, x + 1);
-                drawAlone<Pixel> (lines[first], x, end, colours);
-                x = end - 1;
-                continue;
-            }
-            auto top = area.getBottom(), bottom = area.getY() - 1;
-            for (auto i = first; i < last; ++i)
-            {
-                if (lines[i].hasSquareEnd())
-                    gather<true> (lines[i], centre, top, bottom);
-                else
-                    gather<false> (lines[i], centre, top, bottom);
-            }
-            if (top > bottom)
-                continue;
-            for (const auto& clipped : target.clip)
-            {
-                if (x < clipped.getX() || x >= clipped.getRight())
+                const auto centre = (float) x + 0.5f;
+                while (first < count && std::max (pieces[first].piece.a.x, pieces[first].piece.b.x) + window < centre)
+                    ++first;
+                auto last = first;
+                while (last < count && pieces[last].piece.a.x - window <= centre)
+                    ++last;
+                if (last == first)
                     continue;
-                const auto from = std::max (top, clipped.getY()), to = std::min (bottom, clipped.getBottom() - 1);
-                auto* at = from <= to ? target.pixels.getPixelPointer (x, from) : nullptr;
-                for (int y = from; y <= to; ++y, at += target.pixels.lineStride)
-                    colours.blend<Pixel> (at, coverageLevel (column[(size_t) (y - area.getY())]));
+                if (last == first + 1 && pieces[first].isInsideAt (centre))
+                {
+                    // The columns up to the piece's end or the next piece's reach.
+                    auto end = std::min (span.right, floorPixel (pieces[first].insideTo - 0.5f) + 1);
+                    if (last < count)
+                        end = std::min (end, ceilPixel (pieces[last].piece.a.x - window - 0.5f));
+                    end = std::max (end, x + 1);
+                    drawAlone<Pixel> (pieces[first], x, end, rows, colours);
+                    x = end - 1;
+                    continue;
+                }
+                auto top = area.getBottom(), bottom = area.getY() - 1;
+                for (auto i = first; i < last; ++i)
+                {
+                    if (pieces[i].hasSquareEnd())
+                        gather<true> (pieces[i], centre, top, bottom);
+                    else
+                        gather<false> (pieces[i], centre, top, bottom);
+                }
+                if (top > bottom)
+                    continue;
+                auto* const levels = column.data() - area.getY();
+                for (const auto& clipped : rows)
+                {
+                    const auto from = std::max (top, clipped.getStart()), to = std::min (bottom, clipped.getEnd() - 1);
+                    auto* at = from <= to ? target.pixels.getPixelPointer (x, from) : nullptr;
+                    for (int y = from; y <= to; ++y, at += lineStride)
+                        if (const auto level = coverageLevel (levels[y]); level != 0)
+                            colours.blend<Pixel> (at, level);
+                }
+                for (int y = top; y <= bottom; ++y)
+                    levels[y] = 0.0f;
             }
-            std::fill (column.begin() + (top - area.getY()), column.begin() + (bottom - area.getY() + 1), 0.0f);
         }
     }
 
@@ -589,20 +674,18 @@ private:
     // the coverage falls off linearly from the line's y, and each pixel
     // blends as it is reached.
     template <class Pixel>
-    void drawAlone (const ColumnLine& line, int left, int right, const LevelColours& colours)
+    void drawAlone (const ColumnLine& line, int left, int right, ClipColumns::Rows rows, const LevelColours& colours)
     {
         auto* const data = target.pixels.data;
         const auto lineStride = (size_t) target.pixels.lineStride, pixelStride = (size_t) target.pixels.pixelStride;
-        for (const auto& clipped : target.clip)
+        for (int x = left; x < right; ++x)
         {
-            const auto x0 = std::max (left, clipped.getX()), x1 = std::min (right, clipped.getRight());
-            const auto top = std::max (area.getY(), clipped.getY());
-            const auto bottom = std::min (area.getBottom(), clipped.getBottom()) - 1;
-            for (int x = x0; x < x1; ++x)
+            const auto y = line.yAt ((float) x + 0.5f);
+            const auto runTop = ceilPixel (y - line.runHalf - 0.5f), runBottom = floorPixel (y + line.runHalf - 0.5f);
+            for (const auto& clipped : rows)
             {
-                const auto y = line.yAt ((float) x + 0.5f);
-                const auto from = std::max (top, ceilPixel (y - line.runHalf - 0.5f));
-                const auto to = std::min (bottom, floorPixel (y + line.runHalf - 0.5f));
+                const auto from = std::max (clipped.getStart(), runTop);
+                const auto to = std::min (clipped.getEnd() - 1, runBottom);
                 if (from > to)
                     continue;
                 auto* at = data + (size_t) x * pixelStride + (size_t) from * lineStride;
@@ -666,6 +749,7 @@ private:
     // zero between columns.
     static inline thread_local std::vector<ColumnLine> lines;
     static inline thread_local std::vector<float> column;
+    static inline thread_local ClipColumns clipColumns;
 };
 
 // A stroke's pieces, solid or in dashes, drawn by the walk that suits the path.
