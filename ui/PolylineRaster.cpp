@@ -838,24 +838,78 @@ void fillRows (juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce:
     const auto* partColumns = columns + (part.getX() - area.getX());
     const auto width = part.getWidth();
     const auto packed = pixels.pixelStride == (int) sizeof (Pixel);
-    for (int y = part.getY(); y < part.getBottom(); ++y)
+
+    // Columns in blocks: the rows where all of a block's columns are full,
+    // and those where any may be, so that only the rows a block's curve
+    // crosses look at its columns one by one.
+    struct Block
+    {
+        int allFrom = std::numeric_limits<int>::min(), allTo = std::numeric_limits<int>::max();
+        int anyFrom = std::numeric_limits<int>::max(), anyTo = std::numeric_limits<int>::min();
+    };
+    constexpr int blockWidth = 8;
+    thread_local std::vector<Block> blocks;
+    blocks.assign ((size_t) ((width + blockWidth - 1) / blockWidth), {});
+    auto anyFrom = part.getBottom(), anyTo = part.getY();
+    for (int i = 0; i < width; ++i)
+    {
+        const auto& column = partColumns[i];
+        auto& block = blocks[(size_t) (i / blockWidth)];
+        block.allFrom = std::max (block.allFrom, column.fullFirst);
+        block.allTo = std::min (block.allTo, column.fullEnd);
+        if (column.fullFirst < column.fullEnd)
+        {
+            block.anyFrom = std::min (block.anyFrom, column.fullFirst);
+            block.anyTo = std::max (block.anyTo, column.fullEnd);
+            anyFrom = std::min (anyFrom, column.fullFirst);
+            anyTo = std::max (anyTo, column.fullEnd);
+        }
+    }
+
+    for (int y = std::max (part.getY(), anyFrom); y < std::min (part.getBottom(), anyTo); ++y)
     {
         const auto& colour = colours[y - area.getY()];
         auto* const row = pixels.getPixelPointer (part.getX(), y);
-        const auto full = [&] (int i) { return y >= partColumns[i].fullFirst && y < partColumns[i].fullEnd; };
-        for (int i = 0; i < width;)
-        {
-            while (i < width && ! full (i))
-                ++i;
-            const auto start = i;
-            while (i < width && full (i))
-                ++i;
+        auto runStart = -1;
+        const auto endRun = [&] (int end) {
+            if (runStart < 0)
+                return;
             if (packed)
-                blendRun<Pixel> (row + (size_t) start * sizeof (Pixel), i - start, colour);
+                blendRun<Pixel> (row + (size_t) runStart * sizeof (Pixel), end - runStart, colour);
             else
-                for (auto k = start; k < i; ++k)
+                for (auto k = runStart; k < end; ++k)
                     reinterpret_cast<Pixel*> (row + k * pixels.pixelStride)->blend (colour);
+            runStart = -1;
+        };
+        for (int i = 0; i < width; i += blockWidth)
+        {
+            const auto& block = blocks[(size_t) (i / blockWidth)];
+            if (y >= block.allFrom && y < block.allTo)
+            {
+                if (runStart < 0)
+                    runStart = i;
+            }
+            else if (y < block.anyFrom || y >= block.anyTo)
+            {
+                endRun (i);
+            }
+            else
+            {
+                for (int k = i; k < std::min (width, i + blockWidth); ++k)
+                {
+                    if (y >= partColumns[k].fullFirst && y < partColumns[k].fullEnd)
+                    {
+                        if (runStart < 0)
+                            runStart = k;
+                    }
+                    else
+                    {
+                        endRun (k);
+                    }
+                }
+            }
         }
+        endRun (width);
     }
 
     const auto* column = partColumns;
