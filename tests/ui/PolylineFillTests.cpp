@@ -32,6 +32,16 @@ std::optional<float> curveAt (const std::vector<juce::Point<float>>& device, flo
     return std::nullopt;
 }
 
+// A curve going up and down by `swing` from one column to the next, so that
+// the full pixels of a row come in runs of every length.
+std::vector<juce::Point<float>> zigzag (float middle, float swing)
+{
+    std::vector<juce::Point<float>> points;
+    for (int i = 0; i <= 140; ++i)
+        points.push_back ({ 8.0f + (float) i, middle + (i % 2 == 0 ? -swing : swing) * (float) (1 + i % 5) / 5.0f });
+    return points;
+}
+
 // Each column within the curve's span is filled from the curve's y at its
 // centre to the level, the end pixels by the part of them inside; a pixel is
 // filled once even on a corner; nothing outside the span is touched.
@@ -49,6 +59,8 @@ TEST (PolylineFill, FillsEachColumnFromTheCurveToTheLevel)
         { "crossing the level", { { 10.0f, 10.0f }, { 70.0f, 50.0f } }, 30.0f, {} },
         { "scaled by 2 and moved", { { 5.0f, 10.2f }, { 20.0f, 4.0f }, { 40.0f, 22.0f } }, 28.0f, scaled },
         { "scaled, level above", { { 5.0f, 10.2f }, { 20.0f, 14.0f }, { 40.0f, 22.0f } }, 2.0f, scaled },
+        { "zigzag at every column", zigzag (30.0f, 9.0f), 60.0f, {} },
+        { "zigzag across the level", zigzag (30.0f, 9.0f), 31.3f, {} },
     };
     const auto translucent = juce::Colour (0x80ffffff);
     const auto once = solidFillOver (juce::Image::RGB, kBlack, translucent).getRed();
@@ -123,6 +135,38 @@ TEST (PolylineFill, FullCoverageBlendsAsASolidFill)
             EXPECT_EQ (canvas.image.getPixelAt (50, 25), solidFillOver (format, background, ink));
             EXPECT_EQ (canvas.image.getPixelAt (50, 35), background);
             EXPECT_EQ (canvas.image.getPixelAt (95, 25), background);
+        }
+}
+
+// Runs of full pixels of every length, over a background that differs from
+// pixel to pixel, blend exactly as JUCE's solid fill does.
+TEST (PolylineFill, FullRunsBlendAsASolidFillOverAnyBackground)
+{
+    const auto curve = polyline ({ { 0.0f, 5.0f }, { 200.0f, 5.0f } });
+    juce::RectangleList<int> runs;
+    for (int i = 0, x = 1; x < 190; x += i + 2, ++i)
+        runs.add ({ x, 0, i + 1, 30 });
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        for (const auto ink : { juce::Colour (0x99e0c040), juce::Colour (0x2020a0f0), juce::Colour (0xff8040c0) })
+        {
+            SCOPED_TRACE ((format == juce::Image::RGB ? "RGB " : "ARGB ") + ink.toDisplayString (true));
+            Canvas ours (format, 200, 30, kBlack);
+            {
+                juce::Graphics g (ours.image);
+                g.setGradientFill (juce::ColourGradient (juce::Colour (0xffff8000), 0.0f, 0.0f, juce::Colour (0x3000ffc0), 200.0f, 30.0f, false));
+                g.fillAll();
+            }
+            auto theirs = ours.image.createCopy();
+            ours.draw ([&] (auto& t) { ui::raster::fillToLevel (t, curve, 25.0f, ink, 0.0f, ink, 30.0f); }, {}, runs);
+            {
+                juce::Graphics g (theirs);
+                g.reduceClipRegion (runs);
+                g.setColour (ink);
+                g.fillRect (0, 5, 200, 20);
+            }
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 200; ++x)
+                    ASSERT_EQ (ours.image.getPixelAt (x, y), theirs.getPixelAt (x, y)) << x << "," << y;
         }
 }
 

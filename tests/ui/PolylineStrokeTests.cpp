@@ -127,26 +127,43 @@ TEST (PolylineRaster, WritesOnlyInsideTheClip)
                             juce::Colour (0xb0ff4040));
     };
 
-    juce::RectangleList<int> clip;
-    for (const auto& r : { juce::Rectangle<int> (10, 10, 40, 30), juce::Rectangle<int> (60, 50, 30, 50),
-                           juce::Rectangle<int> (120, 0, 50, 40), juce::Rectangle<int> (150, 80, 60, 60) })
-        clip.add (r);
+    // However the clip's rectangles share the columns and rows.
+    const std::vector<std::pair<const char*, std::vector<juce::Rectangle<int>>>> clips {
+        { "apart", { { 10, 10, 40, 30 }, { 60, 50, 30, 50 }, { 120, 0, 50, 40 }, { 150, 80, 60, 60 } } },
+        { "stacked in the same columns", { { 20, 0, 60, 12 }, { 20, 30, 60, 9 }, { 20, 55, 60, 30 }, { 20, 95, 60, 15 } } },
+        { "overlapping in x", { { 5, 10, 50, 30 }, { 40, 45, 50, 40 }, { 70, 5, 60, 20 }, { 100, 60, 45, 50 } } },
+        { "thin strips", [] {
+              std::vector<juce::Rectangle<int>> strips;
+              for (int i = 0; i < 20; ++i)
+                  strips.push_back ({ 3 + i * 8, (i * 13) % 60, 1 + i % 3, 30 + (i * 7) % 50 });
+              return strips;
+          }() },
+    };
 
-    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+    for (const auto& [name, rectangles] : clips)
     {
-        Canvas whole (format, 170, 110, background), clipped (format, 170, 110, background);
-        whole.draw (paint, toPixels);
-        clipped.draw (paint, toPixels, clip);
-        int drawnOutside = 0;
-        for (int y = 0; y < 110; ++y)
-            for (int x = 0; x < 170; ++x)
-            {
-                const auto inside = clip.containsPoint ({ x, y });
-                const auto expected = inside ? whole.image.getPixelAt (x, y) : background;
-                ASSERT_EQ (clipped.image.getPixelAt (x, y), expected) << x << "," << y << (inside ? " inside" : " outside");
-                drawnOutside += ! inside && whole.image.getPixelAt (x, y) != background;
-            }
-        EXPECT_GT (drawnOutside, 1000) << "the drawing reaches beyond the clip";
+        SCOPED_TRACE (name);
+        juce::RectangleList<int> clip;
+        for (const auto& r : rectangles)
+            clip.add (r);
+        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        {
+            Canvas whole (format, 170, 110, background), clipped (format, 170, 110, background);
+            whole.draw (paint, toPixels);
+            clipped.draw (paint, toPixels, clip);
+            int drawnOutside = 0, drawnInside = 0;
+            for (int y = 0; y < 110; ++y)
+                for (int x = 0; x < 170; ++x)
+                {
+                    const auto inside = clip.containsPoint ({ x, y });
+                    const auto expected = inside ? whole.image.getPixelAt (x, y) : background;
+                    ASSERT_EQ (clipped.image.getPixelAt (x, y), expected) << x << "," << y << (inside ? " inside" : " outside");
+                    drawnOutside += ! inside && whole.image.getPixelAt (x, y) != background;
+                    drawnInside += inside && whole.image.getPixelAt (x, y) != background;
+                }
+            EXPECT_GT (drawnOutside, 1000) << "the drawing reaches beyond the clip";
+            EXPECT_GT (drawnInside, 100) << "the drawing reaches into the clip";
+        }
     }
 }
 
