@@ -540,6 +540,7 @@ public:
         const juce::Range<int>* to;
         const juce::Range<int>* begin() const { return from; }
         const juce::Range<int>* end() const { return to; }
+        size_t size() const { return (size_t) (to - from); }
     };
 
     void build (const juce::RectangleList<int>& clip, juce::Rectangle<int> area)
@@ -619,6 +620,13 @@ private:
         const auto* const pieces = lines.data();
         const auto count = lines.size();
         const auto lineStride = target.pixels.lineStride;
+        // Where along x each piece's window starts and ends, side by side.
+        xWindows.resize (count);
+        for (size_t i = 0; i < count; ++i)
+            xWindows[i] = { pieces[i].piece.a.x - window, std::max (pieces[i].piece.a.x, pieces[i].piece.b.x) + window };
+        const auto* const windows = xWindows.data();
+        // The column's coverage by row.
+        auto* const levels = column.data() - area.getY();
         size_t first = 0;
         // Only the columns the clip reaches: the others are not measured at all.
         for (const auto& span : clipColumns.spans())
@@ -627,10 +635,10 @@ private:
             for (int x = span.left; x < span.right; ++x)
             {
                 const auto centre = (float) x + 0.5f;
-                while (first < count && std::max (pieces[first].piece.a.x, pieces[first].piece.b.x) + window < centre)
+                while (first < count && windows[first].second < centre)
                     ++first;
                 auto last = first;
-                while (last < count && pieces[last].piece.a.x - window <= centre)
+                while (last < count && windows[last].first <= centre)
                     ++last;
                 if (last == first)
                     continue;
@@ -639,7 +647,7 @@ private:
                     // The columns up to the piece's end or the next piece's reach.
                     auto end = std::min (span.right, floorPixel (pieces[first].insideTo - 0.5f) + 1);
                     if (last < count)
-                        end = std::min (end, ceilPixel (pieces[last].piece.a.x - window - 0.5f));
+                        end = std::min (end, ceilPixel (windows[last].first - 0.5f));
                     end = std::max (end, x + 1);
                     drawAlone<Pixel> (pieces[first], x, end, rows, colours);
                     x = end - 1;
@@ -649,13 +657,25 @@ private:
                 for (auto i = first; i < last; ++i)
                 {
                     if (pieces[i].hasSquareEnd())
-                        gather<true> (pieces[i], centre, top, bottom);
+                        gather<true> (pieces[i], centre, levels, top, bottom);
                     else
-                        gather<false> (pieces[i], centre, top, bottom);
+                        gather<false> (pieces[i], centre, levels, top, bottom);
                 }
                 if (top > bottom)
                     continue;
-                auto* const levels = column.data() - area.getY();
+                if (rows.size() == 1 && rows.begin()->getStart() <= top && rows.begin()->getEnd() > bottom)
+                {
+                    // The usual case: one rectangle holds the whole run, cleared as it is blended.
+                    auto* at = target.pixels.getPixelPointer (x, top);
+                    for (int y = top; y <= bottom; ++y, at += lineStride)
+                    {
+                        const auto level = coverageLevel (levels[y]);
+                        levels[y] = 0.0f;
+                        if (level != 0)
+                            colours.blend<Pixel> (at, level);
+                    }
+                    continue;
+                }
                 for (const auto& clipped : rows)
                 {
                     const auto from = std::max (top, clipped.getStart()), to = std::min (bottom, clipped.getEnd() - 1);
@@ -664,8 +684,7 @@ private:
                         if (const auto level = coverageLevel (levels[y]); level != 0)
                             colours.blend<Pixel> (at, level);
                 }
-                for (int y = top; y <= bottom; ++y)
-                    levels[y] = 0.0f;
+                std::fill (levels + top, levels + bottom + 1, 0.0f);
             }
         }
     }
@@ -698,7 +717,7 @@ private:
 
     // The rows of the column a piece may reach, measured pixel by pixel.
     template <bool squareEnds>
-    void gather (const ColumnLine& line, float centre, int& top, int& bottom)
+    void gather (const ColumnLine& line, float centre, float* levels, int& top, int& bottom)
     {
         const auto& a = line.piece.a;
         const auto span = line.reachAt (centre);
@@ -721,7 +740,7 @@ private:
         const auto ap = Point { centre, (float) firstRow + 0.5f } - a;
         auto along = ap.x * line.dir.x + ap.y * line.dir.y;
         auto across = ap.x * line.dir.y - ap.y * line.dir.x;
-        auto* cell = column.data() + (firstRow - area.getY());
+        auto* cell = levels + firstRow;
         const auto measure = [&] (int end, auto beside) {
             for (; firstRow < end; ++firstRow, ++cell)
             {
@@ -750,6 +769,7 @@ private:
     static inline thread_local std::vector<ColumnLine> lines;
     static inline thread_local std::vector<float> column;
     static inline thread_local ClipColumns clipColumns;
+    static inline thread_local std::vector<std::pair<float, float>> xWindows;
 };
 
 // A stroke's pieces, solid or in dashes, drawn by the walk that suits the path.
