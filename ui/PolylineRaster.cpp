@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace ui::raster
@@ -62,16 +63,41 @@ public:
             colours[level] = colour;
             colours[level].multiplyAlpha ((int) (level >= 255 ? 255 : level - 1));
         }
+        for (size_t level = 0; level < 256; ++level)
+        {
+            const auto& c = colours[level];
+            rgb[level] = { c.getRed(), c.getGreen(), c.getBlue(), 0x100u - c.getAlpha() };
+        }
     }
 
     template <class Pixel>
     forcedinline void blend (juce::uint8* at, juce::uint32 level) const
     {
-        reinterpret_cast<Pixel*> (at)->blend (colours[level]);
+        if constexpr (std::is_same_v<Pixel, juce::PixelRGB>)
+        {
+            // JUCE's blend channel by channel, without its clamp: a
+            // premultiplied colour's channels are at most its alpha, so
+            // no sum passes 255.
+            auto& pixel = *reinterpret_cast<juce::PixelRGB*> (at);
+            const auto& c = rgb[level];
+            pixel.setARGB (0xff, (juce::uint8) (c.red + ((pixel.getRed() * c.keep) >> 8)),
+                           (juce::uint8) (c.green + ((pixel.getGreen() * c.keep) >> 8)),
+                           (juce::uint8) (c.blue + ((pixel.getBlue() * c.keep) >> 8)));
+        }
+        else
+        {
+            reinterpret_cast<Pixel*> (at)->blend (colours[level]);
+        }
     }
 
 private:
+    struct Channels
+    {
+        juce::uint32 red, green, blue, keep;
+    };
+
     juce::PixelARGB colours[256];
+    Channels rgb[256];
 };
 
 template <class Draw>
