@@ -275,7 +275,9 @@ void NetworkRows::step()
         auto& level = levelSmooth[(size_t) row.slot];
         const auto target = juce::jlimit (0.0f, 1.0f, (row.levelDb + 72.0f) / 66.0f);
         level = level < target ? target : level + (target - level) * 0.15f;
-        shown.barWidth = juce::jmax (0.0f, level * 50.0f);
+        // In 64ths of a pixel: a bar falling to nothing stops repainting
+        // once what changes is too little to see.
+        shown.barWidth = juce::jmax (0.0f, std::round (level * 50.0f * 64.0f) / 64.0f);
 
         auto& cut = cutSmooth[(size_t) row.slot];
         cut += (row.cutDb - cut) * 0.3f;

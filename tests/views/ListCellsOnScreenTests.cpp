@@ -41,7 +41,8 @@ protected:
 
     // One tick of the editor's timer for both lists, the screen showing what
     // it asked for; the copies still playing have published again by then.
-    void tick()
+    // Whether the tick asked to repaint anything.
+    bool tick()
     {
         clock.advance (33.0);
         if (playing)
@@ -49,8 +50,9 @@ protected:
                 slotOf (*c).lastActiveMs.store (ql::Clock::nowMs());
         shown->update();
         whole->update();
-        screen->refresh();
+        const auto repainted = screen->refresh();
         wholeImage = uitest::paintComponent (*whole);
+        return repainted;
     }
 
     int stalePixels() const
@@ -119,5 +121,22 @@ TEST_F (ListCellsOnScreen, BarsAndCutTextsRepaintedAloneLeaveNothingStale)
         setRank (track, 4);
         playing = true;
     }
+}
+// Once the copies stop, their bars fall and their cuts fade; soon after
+// what would change is too little to see, and the ticks ask for nothing.
+TEST_F (ListCellsOnScreen, RowsThatStoppedPlayingSoonAskForNoRepaints)
+{
+    publishPlaying (bass, -6.0f, 12.0f);
+    publishPlaying (lead, -3.0f, 0.0f);
+    for (int t = 0; t < 5; ++t)
+        tick();
+
+    playing = false;
+    int quiet = 0, ticks = 0;
+    for (; ticks < 150 && quiet < 10; ++ticks)
+        quiet = tick() ? 0 : quiet + 1;
+
+    EXPECT_EQ (quiet, 10) << "still repainting " << ticks << " ticks (" << ticks * 33 / 1000.0 << " s) after the copies stopped";
+    EXPECT_EQ (stalePixels(), 0);
 }
 } // namespace
