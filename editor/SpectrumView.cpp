@@ -216,11 +216,23 @@ void paintLimits (juce::Graphics& g, const Axes& axes, double lowHz, double high
 
 // The curves are drawn straight into the frame's pixels: JUCE's path
 // fills would build an edge table for every area and stroke.
-void paintOwn (ui::raster::Target& t, const Axes& axes, const juce::Path& line, juce::Colour c)
+// This track's area, from its line down to the plot's floor; copied from
+// `filled` where that holds the area filled whole.
+void fillOwn (ui::raster::Target& t, const Axes& axes, const juce::Path& line, float level, juce::Colour c,
+              const juce::Image::BitmapData* filled)
 {
     const auto& plot = axes.plot;
-    ui::raster::fillToLevel (t, line, plot.getBottom(), c.withAlpha ((juce::uint8) 0x59), plot.getY(),
-                             c.withAlpha ((juce::uint8) 0x0a), plot.getBottom());
+    const auto top = c.withAlpha ((juce::uint8) 0x59), bottom = c.withAlpha ((juce::uint8) 0x0a);
+    if (filled != nullptr)
+        ui::raster::fillToLevel (t, line, level, top, plot.getY(), bottom, plot.getBottom(), *filled);
+    else
+        ui::raster::fillToLevel (t, line, level, top, plot.getY(), bottom, plot.getBottom());
+}
+
+void paintOwn (ui::raster::Target& t, const Axes& axes, const juce::Path& line, juce::Colour c,
+               const juce::Image::BitmapData& filled)
+{
+    fillOwn (t, axes, line, axes.plot.getBottom(), c, &filled);
     ui::raster::stroke (t, line, 1.4f, c.withAlpha ((juce::uint8) 0xcc));
 }
 
@@ -580,6 +592,27 @@ void SpectrumView::update()
         repaint (r);
 }
 
+// The frame's backdrop with this track's area filled everywhere, made
+// again when the backdrop or the colour changes: most of the area under the
+// line is copied from it instead of blended on every repaint.
+const juce::Image& SpectrumView::backdropFilled (const juce::AffineTransform& toPixels)
+{
+    if (filledVersion != frame.backdropVersion() || filledColour != next.colour)
+    {
+        filledVersion = frame.backdropVersion();
+        filledColour = next.colour;
+        filledBackdrop = frame.backdrop().createCopy();
+        juce::Image::BitmapData pixels (filledBackdrop, juce::Image::BitmapData::readWrite);
+        const juce::RectangleList<int> all (filledBackdrop.getBounds());
+        ui::raster::Target target { pixels, all, toPixels };
+        juce::Path top;
+        top.startNewSubPath (0.0f, 0.0f);
+        top.lineTo ((float) getWidth(), 0.0f);
+        fillOwn (target, axesOf (getLocalBounds()), top, (float) getHeight(), filledColour, nullptr);
+    }
+    return filledBackdrop;
+}
+
 void SpectrumView::paint (juce::Graphics& g)
 {
     // A whole paint that no step came before (the window shown, a test's
@@ -622,7 +655,8 @@ void SpectrumView::paint (juce::Graphics& g)
                 [this, &axes, maskerCount] (juce::Image::BitmapData& pixels, const juce::RectangleList<int>& areas,
                                             const juce::AffineTransform& toPixels) {
                     ui::raster::Target target { pixels, areas, toPixels };
-                    paintOwn (target, axes, next.ownLine, next.colour);
+                    const juce::Image::BitmapData filled (backdropFilled (toPixels), juce::Image::BitmapData::readOnly);
+                    paintOwn (target, axes, next.ownLine, next.colour, filled);
                     if (maskerCount > 0)
                         paintAbove (target, next.aboveLine);
                     paintCut (target, axes, next.cutLine);

@@ -92,6 +92,7 @@ private:
 
     void step();
     juce::Rectangle<int> textStrip() const;
+    const juce::Image& backdropFilled (const juce::AffineTransform& toPixels);
 
     // Where the frame is drawn again and the screen repainted: a few columns
     // around what changedPixels finds (into `pixels`), kept in `area`.
@@ -109,6 +110,9 @@ private:
     ui::FrameBuffer frame;
     double backdropLowHz = 0.0, backdropHighHz = 0.0;
     int backdropKey = 0;
+    juce::Image filledBackdrop;
+    int filledVersion = -1;
+    juce::Colour filledColour;
     Drawn drawn, next;
     bool stepped = false;
     // What the last step changed from the frame drawn, and the lists that

@@ -67,6 +67,7 @@ void FrameBuffer::draw (juce::Graphics& g, juce::Rectangle<int> area, const juce
         imageArea = area;
         imageScale = scale;
         imageKey = backdropKey;
+        ++version;
         redraw.clear();
         redraw.add (area);
 

@@ -31,6 +31,11 @@ public:
                const juce::RectangleList<int>& shown, int backdropKey, const Painter& backdrop, const Painter& paint,
                const RasterPainter& raster = {});
 
+    // The backdrop as the frame's pixels take it, and a count that changes
+    // whenever it is drawn again.
+    const juce::Image& backdrop() const { return backdropImage; }
+    int backdropVersion() const { return version; }
+
 private:
     static juce::Image makeImage (juce::Rectangle<int> area, float scale);
     void devicePixels (const juce::RectangleList<int>& areas, juce::RectangleList<int>& pixels) const;
@@ -41,6 +46,7 @@ private:
     juce::Rectangle<int> imageArea;
     float imageScale = 0.0f;
     int imageKey = 0;
+    int version = 0;
     // Kept between paints, so that a paint allocates no lists.
     juce::RectangleList<int> redraw, redrawPixels, outside;
 };

@@ -719,16 +719,25 @@ FilledColumn filledBetween (float lo, float hi)
 // The full rows row by row, so that the writes run along the image's memory;
 // then the one or two partly covered pixels of each column. The columns and
 // the row colours are those of the area; `part` lies inside it.
+// Full pixels are copied from `filled` where it is given.
 template <class Pixel>
 void fillRows (juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Rectangle<int> part,
-               const FilledColumn* columns, const juce::PixelARGB* colours)
+               const FilledColumn* columns, const juce::PixelARGB* colours, const juce::Image::BitmapData* filled)
 {
     const auto* partColumns = columns + (part.getX() - area.getX());
     for (int y = part.getY(); y < part.getBottom(); ++y)
     {
-        const auto& colour = colours[y - area.getY()];
         auto* at = pixels.getPixelPointer (part.getX(), y);
         const auto* column = partColumns;
+        if (filled != nullptr)
+        {
+            const auto* from = filled->getPixelPointer (part.getX(), y);
+            for (int x = part.getX(); x < part.getRight(); ++x, ++column, at += pixels.pixelStride, from += pixels.pixelStride)
+                if (y >= column->fullFirst && y < column->fullEnd)
+                    *reinterpret_cast<Pixel*> (at) = *reinterpret_cast<const Pixel*> (from);
+            continue;
+        }
+        const auto& colour = colours[y - area.getY()];
         for (int x = part.getX(); x < part.getRight(); ++x, ++column, at += pixels.pixelStride)
             if (y >= column->fullFirst && y < column->fullEnd)
                 reinterpret_cast<Pixel*> (at)->blend (colour);
@@ -748,6 +757,65 @@ void fillRows (juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce:
         if (column->end - 1 > column->first)
             blendIfPartial (column->end - 1);
     }
+}
+
+// Both fills: each column's extent first, then the rows.
+void fillColumns (Target& target, const juce::Path& path, float level, juce::Colour atTop, float topY,
+                  juce::Colour atBottom, float bottomY, const juce::Image::BitmapData* filled)
+{
+    if (atTop.isTransparent() && atBottom.isTransparent())
+        return;
+    const auto& toPixels = target.toPixels;
+    const auto deviceY = [&] (float y) { return Point { 0.0f, y }.transformedBy (toPixels).y; };
+    const auto levelY = deviceY (level);
+
+    // From the points' extremes: a level segment's box has no height, and a
+    // union of rectangles would drop it.
+    auto minX = std::numeric_limits<float>::max(), minY = minX;
+    auto maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+    forEachSegment (path, toPixels, [&] (Point a, Point b) {
+        minX = std::min ({ minX, a.x, b.x });
+        maxX = std::max ({ maxX, a.x, b.x });
+        minY = std::min ({ minY, a.y, b.y });
+        maxY = std::max ({ maxY, a.y, b.y });
+    });
+    if (minX > maxX)
+        return;
+    const auto span = juce::Rectangle<float>::leftTopRightBottom (minX, minY, maxX, maxY);
+
+    const auto spanColumns = pixelsCentredIn (span).getHorizontalRange();
+    const auto rowsReached = juce::Range<int> (floorPixel (std::min (span.getY(), levelY)),
+                                               ceilPixel (std::max (span.getBottom(), levelY)));
+    const auto area = writableArea (target).getIntersection ({ spanColumns.getStart(), rowsReached.getStart(),
+                                                               spanColumns.getLength(), rowsReached.getLength() });
+    if (area.isEmpty())
+        return;
+
+    thread_local std::vector<FilledColumn> columns;
+    columns.assign ((size_t) area.getWidth(), {});
+    const auto* colours = rowColours (area.getVerticalRange(), atTop, deviceY (topY), atBottom, deviceY (bottomY));
+    forEachSegment (path, toPixels, [&] (Point a, Point b) {
+        if (a.x == b.x)
+            return;
+        const auto [left, right] = a.x < b.x ? std::pair (a, b) : std::pair (b, a);
+        const auto slope = (right.y - left.y) / (right.x - left.x);
+        // A column centre on a corner belongs to the segment on its right;
+        // the last one on the span's right end to the segment before it.
+        const auto firstColumn = ceilPixel (left.x - 0.5f);
+        const auto lastColumn = right.x >= span.getRight() ? floorPixel (right.x - 0.5f) : ceilPixel (right.x - 0.5f) - 1;
+        const auto own = juce::Range<int> (firstColumn, std::max (firstColumn, lastColumn + 1)).getIntersectionWith (area.getHorizontalRange());
+        for (int x = own.getStart(); x < own.getEnd(); ++x)
+        {
+            const auto curveY = left.y + ((float) x + 0.5f - left.x) * slope;
+            columns[(size_t) (x - area.getX())] = filledBetween (std::min (curveY, levelY), std::max (curveY, levelY));
+        }
+    });
+
+    withPixelType (target.pixels, [&] (auto pixelType) {
+        for (const auto& clipped : target.clip)
+            if (const auto part = clipped.getIntersection (area); ! part.isEmpty())
+                fillRows<decltype (pixelType)> (target.pixels, area, part, columns.data(), colours, filled);
+    });
 }
 } // namespace
 
@@ -814,59 +882,15 @@ void strokeDashed (Target& target, const juce::Path& path, float width, const fl
 void fillToLevel (Target& target, const juce::Path& path, float level, juce::Colour atTop, float topY,
                   juce::Colour atBottom, float bottomY)
 {
-    if (atTop.isTransparent() && atBottom.isTransparent())
-        return;
-    const auto& toPixels = target.toPixels;
-    const auto deviceY = [&] (float y) { return Point { 0.0f, y }.transformedBy (toPixels).y; };
-    const auto levelY = deviceY (level);
-
-    // From the points' extremes: a level segment's box has no height, and a
-    // union of rectangles would drop it.
-    auto minX = std::numeric_limits<float>::max(), minY = minX;
-    auto maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
-    forEachSegment (path, toPixels, [&] (Point a, Point b) {
-        minX = std::min ({ minX, a.x, b.x });
-        maxX = std::max ({ maxX, a.x, b.x });
-        minY = std::min ({ minY, a.y, b.y });
-        maxY = std::max ({ maxY, a.y, b.y });
-    });
-    if (minX > maxX)
-        return;
-    const auto span = juce::Rectangle<float>::leftTopRightBottom (minX, minY, maxX, maxY);
-
-    const auto spanColumns = pixelsCentredIn (span).getHorizontalRange();
-    const auto rowsReached = juce::Range<int> (floorPixel (std::min (span.getY(), levelY)),
-                                               ceilPixel (std::max (span.getBottom(), levelY)));
-    const auto area = writableArea (target).getIntersection ({ spanColumns.getStart(), rowsReached.getStart(),
-                                                               spanColumns.getLength(), rowsReached.getLength() });
-    if (area.isEmpty())
-        return;
-
-    // Each column's extent first, then the rows.
-    thread_local std::vector<FilledColumn> columns;
-    columns.assign ((size_t) area.getWidth(), {});
-    const auto* colours = rowColours (area.getVerticalRange(), atTop, deviceY (topY), atBottom, deviceY (bottomY));
-    forEachSegment (path, toPixels, [&] (Point a, Point b) {
-        if (a.x == b.x)
-            return;
-        const auto [left, right] = a.x < b.x ? std::pair (a, b) : std::pair (b, a);
-        const auto slope = (right.y - left.y) / (right.x - left.x);
-        // A column centre on a corner belongs to the segment on its right;
-        // the last one on the span's right end to the segment before it.
-        const auto firstColumn = ceilPixel (left.x - 0.5f);
-        const auto lastColumn = right.x >= span.getRight() ? floorPixel (right.x - 0.5f) : ceilPixel (right.x - 0.5f) - 1;
-        const auto own = juce::Range<int> (firstColumn, std::max (firstColumn, lastColumn + 1)).getIntersectionWith (area.getHorizontalRange());
-        for (int x = own.getStart(); x < own.getEnd(); ++x)
-        {
-            const auto curveY = left.y + ((float) x + 0.5f - left.x) * slope;
-            columns[(size_t) (x - area.getX())] = filledBetween (std::min (curveY, levelY), std::max (curveY, levelY));
-        }
-    });
-
-    withPixelType (target.pixels, [&] (auto pixelType) {
-        for (const auto& clipped : target.clip)
-            if (const auto part = clipped.getIntersection (area); ! part.isEmpty())
-                fillRows<decltype (pixelType)> (target.pixels, area, part, columns.data(), colours);
-    });
+    fillColumns (target, path, level, atTop, topY, atBottom, bottomY, nullptr);
 }
+
+void fillToLevel (Target& target, const juce::Path& path, float level, juce::Colour atTop, float topY,
+                  juce::Colour atBottom, float bottomY, const juce::Image::BitmapData& filled)
+{
+    jassert (filled.pixelFormat == target.pixels.pixelFormat && filled.width == target.pixels.width
+             && filled.height == target.pixels.height);
+    fillColumns (target, path, level, atTop, topY, atBottom, bottomY, &filled);
+}
+
 } // namespace ui::raster

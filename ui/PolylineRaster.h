@@ -35,4 +35,11 @@ void strokeDashed (Target&, const juce::Path& path, float width, const float* da
 // (each column centre meets one segment).
 void fillToLevel (Target&, const juce::Path& path, float level, juce::Colour atTop, float topY,
                   juce::Colour atBottom, float bottomY);
+
+// The same fill, given `filled`: an image of the target's format and size
+// holding the target's present pixels with every one of them filled whole in
+// the same colours. Fully covered pixels are copied from it (cheaper than
+// blending them); partly covered ones are blended as above. The result is the same.
+void fillToLevel (Target&, const juce::Path& path, float level, juce::Colour atTop, float topY,
+                  juce::Colour atBottom, float bottomY, const juce::Image::BitmapData& filled);
 } // namespace ui::raster

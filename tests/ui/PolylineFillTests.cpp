@@ -126,6 +126,72 @@ TEST (PolylineFill, FullCoverageBlendsAsASolidFill)
         }
 }
 
+// Given an image that holds every pixel filled whole, the fill copies its
+// fully covered pixels from it: the picture is the same as blending them, over a
+// backdrop that differs from pixel to pixel, in any format, scale and clip.
+TEST (PolylineFill, CopyingFromAFilledImageGivesTheSamePixels)
+{
+    const auto top = juce::Colour (0x5960c0ff), bottom = juce::Colour (0x0a60c0ff);
+    const juce::Rectangle<float> plot { 10.0f, 10.0f, 300.0f, 100.0f };
+    struct Case
+    {
+        const char* name;
+        juce::Path line;
+        float level;
+    };
+    const Case cases[] {
+        { "spectrum, 24 points", rastertest::spectrumLike (24, plot), plot.getBottom() },
+        { "spectrum, 160 points", rastertest::spectrumLike (160, plot), plot.getBottom() },
+        { "level above the line", polyline ({ { 10.0f, 60.3f }, { 150.0f, 90.0f }, { 310.0f, 40.0f } }), plot.getY() + 2.5f },
+    };
+    juce::RectangleList<int> strips;
+    for (int x = 0; x < 640; x += 70)
+        strips.addWithoutMerging ({ x, 5 + x / 10, 40, 150 });
+
+    for (const auto& c : cases)
+        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+            for (const auto scale : { 1.0f, 2.0f })
+                for (const auto& clip : { juce::RectangleList<int>(), strips })
+                {
+                    SCOPED_TRACE (juce::String (c.name) + (format == juce::Image::RGB ? ", RGB" : ", ARGB") + ", scale "
+                                  + juce::String (scale) + (clip.isEmpty() ? "" : ", strips"));
+                    const auto toPixels = juce::AffineTransform::scale (scale);
+                    Canvas backdrop (format, (int) (320 * scale), (int) (120 * scale), juce::Colour (0xff101418));
+                    {
+                        juce::Graphics g (backdrop.image);
+                        for (int i = 0; i < 40; ++i)
+                        {
+                            g.setColour (juce::Colour::fromHSV ((float) i / 40.0f, 0.6f, 0.5f, 1.0f));
+                            g.drawLine ((float) (i * 17 % 640), 0.0f, (float) (i * 29 % 640), 240.0f, 1.3f);
+                        }
+                    }
+                    auto filled = backdrop, blended = backdrop, copied = backdrop;
+                    filled.image = backdrop.image.createCopy();
+                    blended.image = backdrop.image.createCopy();
+                    copied.image = backdrop.image.createCopy();
+                    filled.draw ([&] (auto& t) {
+                        ui::raster::fillToLevel (t, polyline ({ { 0.0f, 0.0f }, { 320.0f, 0.0f } }), 120.0f, top, plot.getY(),
+                                                 bottom, plot.getBottom());
+                    }, toPixels);
+                    blended.draw ([&] (auto& t) { ui::raster::fillToLevel (t, c.line, c.level, top, plot.getY(), bottom, plot.getBottom()); },
+                                  toPixels, clip);
+                    const juce::Image::BitmapData source (filled.image, juce::Image::BitmapData::readOnly);
+                    copied.draw ([&] (auto& t) {
+                        ui::raster::fillToLevel (t, c.line, c.level, top, plot.getY(), bottom, plot.getBottom(), source);
+                    }, toPixels, clip);
+
+                    auto differing = 0, filledPixels = 0;
+                    for (int y = 0; y < blended.image.getHeight(); ++y)
+                        for (int x = 0; x < blended.image.getWidth(); ++x)
+                        {
+                            differing += blended.image.getPixelAt (x, y) != copied.image.getPixelAt (x, y) ? 1 : 0;
+                            filledPixels += blended.image.getPixelAt (x, y) != backdrop.image.getPixelAt (x, y) ? 1 : 0;
+                        }
+                    EXPECT_EQ (differing, 0);
+                    EXPECT_GT (filledPixels, 1000);
+                }
+}
+
 // The area under a spectrum filled by the raster looks like JUCE's gradient
 // fill of the same area.
 TEST (PolylineFill, LooksLikeJuceFillingTheSameArea)
