@@ -12,6 +12,8 @@ namespace
 const juce::Colour kAccent { 0xffffc857 };
 const juce::Colour kCut { 0xffff6b6b };
 
+juce::Font cutFont() { return ui::uiFont (11.0f, true); }
+
 constexpr float kDragThreshold = 4.0f;
 constexpr int kBarWidth = 8;
 constexpr int kBarGap = 4;
@@ -206,8 +208,25 @@ NetworkRows::Zones NetworkRows::zonesOf (juce::Rectangle<float> r)
     rest.removeFromRight (6.0f);
     z.cut = rest.removeFromRight (56.0f);
     z.level = rest.removeFromRight (56.0f);
+    z.bar = z.level.withSizeKeepingCentre (50.0f, 5.0f);
     z.name = rest;
     return z;
+}
+
+// Each reaches a column past what it shows: a shape whose edge meets a
+// clip's right edge is drawn a 256th lighter in its last column (see
+// paintHighlight), and a text's last glyph may ink a column past its box.
+juce::Rectangle<int> NetworkRows::barCells (const Zones& z)
+{
+    return z.bar.getSmallestIntegerContainer().withTrimmedRight (-1);
+}
+
+juce::Rectangle<int> NetworkRows::cutCells (const Zones& z)
+{
+    // The text's line, centred in the cell, and a pixel above and below for
+    // its anti-aliased edges.
+    const auto line = z.cut.withSizeKeepingCentre (z.cut.getWidth(), cutFont().getHeight() + 2.0f);
+    return line.getSmallestIntegerContainer().withTrimmedRight (-1);
 }
 
 juce::Rectangle<float> NetworkRows::rowArea (float top) const
@@ -256,7 +275,9 @@ void NetworkRows::step()
         auto& level = levelSmooth[(size_t) row.slot];
         const auto target = juce::jlimit (0.0f, 1.0f, (row.levelDb + 72.0f) / 66.0f);
         level = level < target ? target : level + (target - level) * 0.15f;
-        shown.barWidth = juce::jmax (0.0f, level * 50.0f);
+        // In 64ths of a pixel: a bar falling to nothing stops repainting
+        // once what changes is too little to see.
+        shown.barWidth = juce::jmax (0.0f, std::round (level * 50.0f * 64.0f) / 64.0f);
 
         auto& cut = cutSmooth[(size_t) row.slot];
         cut += (row.cutDb - cut) * 0.3f;
@@ -298,9 +319,9 @@ void NetworkRows::update()
         {
             const auto z = zonesOf (r);
             if (! shown.sameBar (now))
-                repaint (z.level.getSmallestIntegerContainer());
+                repaint (barCells (z));
             if (! shown.sameCut (now))
-                repaint (z.cut.getSmallestIntegerContainer());
+                repaint (cutCells (z));
         }
     }
 }
@@ -363,12 +384,19 @@ void NetworkRows::notePainted (const juce::Graphics& g)
         return;
     }
 
+    // A row or cell the list's edge cuts is repainted only as far as the list
+    // reaches, and counts as painted once that part is.
+    const auto painted = [&clip, bounds = getLocalBounds()] (juce::Rectangle<int> cells) {
+        const auto inView = cells.getIntersection (bounds);
+        return inView.isEmpty() || clip.contains (inView);
+    };
+
     for (size_t i = 0; i < next.rows.size(); ++i)
     {
         auto& shown = onScreen.rows[i];
         const auto& now = next.rows[i];
         const auto r = rowArea (now.top);
-        if (clip.contains (r.getSmallestIntegerContainer()))
+        if (painted (r.getSmallestIntegerContainer()))
         {
             shown = now;
         }
@@ -380,9 +408,9 @@ void NetworkRows::notePainted (const juce::Graphics& g)
                 shown.valid = false;
                 continue;
             }
-            if (clip.contains (z.level.getSmallestIntegerContainer()))
+            if (painted (barCells (z)))
                 shown.barWidth = now.barWidth;
-            if (clip.contains (z.cut.getSmallestIntegerContainer()))
+            if (painted (cutCells (z)))
             {
                 shown.cutText = now.cutText;
                 shown.cutLit = now.cutLit;
@@ -491,7 +519,7 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
         qlui::soloOffBoxes (zones.pills, hit.solo, hit.off);
     hits.push_back (hit);
 
-    const auto bar = zones.level.withSizeKeepingCentre (50.0f, 5.0f);
+    const auto bar = zones.bar;
     if (g.clipRegionIntersects (bar.getSmallestIntegerContainer()))
     {
         g.setColour (ui::colours::track);
@@ -504,7 +532,7 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
     if (g.clipRegionIntersects (zones.cut.getSmallestIntegerContainer()))
     {
         g.setColour (shown.cutLit ? kCut : at (ui::colours::dim, 0x99));
-        g.setFont (ui::uiFont (11.0f, true));
+        g.setFont (cutFont());
         g.drawText (shown.cutText, zones.cut, juce::Justification::centredRight, true);
     }
 

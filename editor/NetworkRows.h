@@ -142,11 +142,15 @@ private:
 
     struct Zones
     {
-        juce::Rectangle<float> badge, arrows, name, level, cut, pills;
+        juce::Rectangle<float> badge, arrows, name, level, bar, cut, pills;
     };
 
     static bool rowOrder (const Row& a, const Row& b);
     static Zones zonesOf (juce::Rectangle<float> r);
+    // What a tick repaints when only the level bar or the cut text moved:
+    // their own pixels, not the whole cell.
+    static juce::Rectangle<int> barCells (const Zones& z);
+    static juce::Rectangle<int> cutCells (const Zones& z);
 
     void collectRows (std::vector<Row>& out) const;
     void layOutScrolling (int rowCount);

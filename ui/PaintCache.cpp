@@ -4,6 +4,11 @@
 
 namespace ui
 {
+namespace
+{
+constexpr int kBandHeight = 24;
+}
+
 PaintCache::PaintCache (bool isOpaque) : opaque (isOpaque) {}
 
 void PaintCache::draw (juce::Graphics& g, juce::Rectangle<int> area, int key,
@@ -25,17 +30,29 @@ void PaintCache::draw (juce::Graphics& g, juce::Rectangle<int> area, int key,
         imageKey = key;
     }
 
-    // At a whole-numbered scale only the part the clip reaches is drawn: the
-    // clip then cuts a small image, not the whole area.
     const auto visible = g.getClipBounds().getIntersection (area);
     if (visible.isEmpty())
         return;
 
+    // At a whole-numbered scale only the parts the clip reaches are drawn,
+    // band by band. JUCE clips an image to a region by cutting every gap
+    // between the region's rectangles out of it line by line; within a band
+    // only the few rectangles there cost anything.
     if (scale == std::floor (scale))
     {
-        const auto pixels = (visible - area.getPosition()) * (int) scale;
-        g.drawImageTransformed (image.getClippedImage (pixels),
-                                juce::AffineTransform::scale (1.0f / scale).translated (visible.getPosition().toFloat()));
+        for (auto top = visible.getY(); top < visible.getBottom(); top += kBandHeight)
+        {
+            const auto band = visible.withTop (top).withHeight (juce::jmin (kBandHeight, visible.getBottom() - top));
+            if (! g.clipRegionIntersects (band))
+                continue;
+
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (band);
+            const auto part = g.getClipBounds();
+            const auto pixels = (part - area.getPosition()) * (int) scale;
+            g.drawImageTransformed (image.getClippedImage (pixels),
+                                    juce::AffineTransform::scale (1.0f / scale).translated (part.getPosition().toFloat()));
+        }
         return;
     }
 
