@@ -487,19 +487,34 @@ void SpectrumView::changedArea (const Drawn& before, const Drawn& after, juce::R
     changedPixels (before, after, changed);
 
     // Every fill pays for each rectangle of the clip, and the screen clears
-    // and copies out each one on its own: join the boxes into a few columns.
+    // and copies out each one on its own: join the boxes into a few columns,
+    // and in each column those whose rows meet, so that the rows between
+    // curves far apart stay out.
     constexpr int kColumns = 6;
     const auto& all = after.bounds;
     for (int c = 0; c < kColumns; ++c)
     {
         const auto left = all.getX() + all.getWidth() * c / kColumns;
         const auto column = all.withLeft (left).withRight (all.getX() + all.getWidth() * (c + 1) / kColumns);
-        juce::Rectangle<int> box;
+        std::array<juce::Rectangle<int>, 3 * ui::CurveExtent::kStrips> boxes;
+        size_t count = 0;
         for (const auto& r : changed)
-            if (const auto part = r.getIntersection (column); ! part.isEmpty())
-                box = box.isEmpty() ? part : box.getUnion (part);
-        if (! box.isEmpty())
-            columns.addWithoutMerging (box);
+            if (const auto part = r.getIntersection (column); ! part.isEmpty() && count < boxes.size())
+                boxes[count++] = part;
+        for (auto joined = true; joined;)
+        {
+            joined = false;
+            for (size_t i = 0; i < count && ! joined; ++i)
+                for (size_t j = i + 1; j < count && ! joined; ++j)
+                    if (boxes[i].getY() <= boxes[j].getBottom() && boxes[j].getY() <= boxes[i].getBottom())
+                    {
+                        boxes[i] = boxes[i].getUnion (boxes[j]);
+                        boxes[j] = boxes[--count];
+                        joined = true;
+                    }
+        }
+        for (size_t i = 0; i < count; ++i)
+            columns.addWithoutMerging (boxes[i]);
     }
 }
 
