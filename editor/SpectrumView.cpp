@@ -546,8 +546,10 @@ void SpectrumView::step()
     const auto depth = cutCurve (cut, giveWayDb, params.focus);
     const auto maxDepth = maxDepthOf (depth);
 
-    // Wider than any stroke, its joins and their smoothing.
-    constexpr float kStrokeReach = 5.0f;
+    // Past any pixel a stroke inks: half the widest line (1), the half pixel
+    // of its smoothing, half a pixel more at a dash's square end, and a pixel
+    // to spare.
+    constexpr float kStrokeReach = 3.0f;
     next.bounds = getLocalBounds();
     next.lowHz = params.lowHz;
     next.highHz = params.highHz;
