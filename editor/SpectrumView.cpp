@@ -253,10 +253,11 @@ void cutLine (juce::Path& line, const Axes& axes, const CutCurve& depth, double 
     for (size_t i = 0; i < (size_t) kCutPoints; ++i)
         points[i] = { axes.plot.getX() + axes.plot.getWidth() * cutAcross()[i], axes.cutY (depth[i]) };
 
-    // Where the cut is shallow or flat, many points lie on one straight
-    // line: a segment runs on from the last point kept while every point it
-    // passes stays within a hundredth of a unit of it.
-    constexpr float kTolerance = 0.01f;
+    // Where the cut is shallow or gently bent, many points lie on one
+    // straight line: a segment runs on from the last point kept while every
+    // point it passes stays within 0.06 of a unit of it (far less than its
+    // smoothing shows); fewer joints are cheaper to stroke.
+    constexpr float kTolerance = 0.06f;
     constexpr size_t kLongestRun = 32;
     const auto passesNear = [&points] (size_t from, size_t to) {
         // The points run left to right, so the distance to the chord's line is the one to the chord.
