@@ -599,6 +599,9 @@ TEST_F (Spectrum, AnIncrementalRepaintShowsWhatAWholeRedrawShows)
         }
         proc.meterMaskerCount.store (step % 7 == 3 ? 0 : 2);
         proc.meterDuckDb.store (step % 11 == 4 ? 3.0f : 0.0f);
+        // A new rank paints this track in another colour.
+        if (step == 21)
+            setParameter (proc, "rank", 6.0f);
 
         const auto inSteps = paint();
         if (step % 2 == 0)
