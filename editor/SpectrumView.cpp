@@ -424,6 +424,28 @@ void SpectrumView::smooth (const Reading& reading)
     primed = true;
 }
 
+namespace
+{
+// Joins the first `count` boxes two by two while any two meet; returns how many are left.
+template <size_t size, class Meet>
+size_t joinWhereTheyMeet (std::array<juce::Rectangle<int>, size>& boxes, size_t count, Meet&& meet)
+{
+    for (auto joined = true; joined;)
+    {
+        joined = false;
+        for (size_t i = 0; i < count && ! joined; ++i)
+            for (size_t j = i + 1; j < count && ! joined; ++j)
+                if (meet (boxes[i], boxes[j]))
+                {
+                    boxes[i] = boxes[i].getUnion (boxes[j]);
+                    boxes[j] = boxes[--count];
+                    joined = true;
+                }
+    }
+    return count;
+}
+} // namespace
+
 bool SpectrumView::Drawn::sameFrame (const Drawn& o) const
 {
     return bounds == o.bounds && lowHz == o.lowHz && highHz == o.highHz && colour == o.colour
@@ -457,18 +479,7 @@ void SpectrumView::changedPixels (const Drawn& before, const Drawn& after, juce:
                 if (const auto box = ui::CurveExtent::changeInStrip (*old, *now, s); ! box.isEmpty())
                     boxes[count++] = box;
 
-        for (auto joined = true; joined;)
-        {
-            joined = false;
-            for (size_t i = 0; i < count && ! joined; ++i)
-                for (size_t j = i + 1; j < count && ! joined; ++j)
-                    if (boxes[i].intersects (boxes[j]))
-                    {
-                        boxes[i] = boxes[i].getUnion (boxes[j]);
-                        boxes[j] = boxes[--count];
-                        joined = true;
-                    }
-        }
+        count = joinWhereTheyMeet (boxes, count, [] (auto a, auto b) { return a.intersects (b); });
 
         for (size_t i = 0; i < count; ++i)
             changed.addWithoutMerging (boxes[i].getIntersection (after.bounds));
@@ -502,18 +513,8 @@ void SpectrumView::changedArea (const Drawn& before, const Drawn& after, juce::R
         for (const auto& r : changed)
             if (const auto part = r.getIntersection (column); ! part.isEmpty() && count < boxes.size())
                 boxes[count++] = part;
-        for (auto joined = true; joined;)
-        {
-            joined = false;
-            for (size_t i = 0; i < count && ! joined; ++i)
-                for (size_t j = i + 1; j < count && ! joined; ++j)
-                    if (boxes[i].getY() <= boxes[j].getBottom() && boxes[j].getY() <= boxes[i].getBottom())
-                    {
-                        boxes[i] = boxes[i].getUnion (boxes[j]);
-                        boxes[j] = boxes[--count];
-                        joined = true;
-                    }
-        }
+        const auto rowsMeet = [] (auto a, auto b) { return a.getY() <= b.getBottom() && b.getY() <= a.getBottom(); };
+        count = joinWhereTheyMeet (boxes, count, rowsMeet);
         for (size_t i = 0; i < count; ++i)
             columns.addWithoutMerging (boxes[i]);
     }
