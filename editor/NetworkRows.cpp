@@ -10,6 +10,7 @@
 namespace
 {
 const juce::Colour kAccent { 0xffffc857 };
+constexpr float kBarCorner = 2.5f;
 const juce::Colour kCut { 0xffff6b6b };
 
 juce::Font cutFont() { return ui::uiFont (11.0f, true); }
@@ -38,7 +39,7 @@ const Entry* entryAt (const std::vector<Entry>& entries, int slot, int64_t uid)
 }
 } // namespace
 
-NetworkRows::NetworkRows (PriorityProcessor& p) : proc (p)
+NetworkRows::NetworkRows (PriorityProcessor& p) : proc (p), levelBars (ui::colours::track, kBarCorner)
 {
     list.reserve (ql::kNumSlots);
     rows.reserve (ql::kNumSlots);
@@ -221,6 +222,11 @@ juce::Rectangle<int> NetworkRows::barCells (const Zones& z)
     return z.bar.getSmallestIntegerContainer().withTrimmedRight (-1);
 }
 
+juce::Rectangle<int> NetworkRows::barRepaint (const Zones& z, float shownWidth, float width) const
+{
+    return barsAlike ? levelBars.columnsThatDiffer (z.bar, shownWidth, width) : barCells (z);
+}
+
 juce::Rectangle<int> NetworkRows::cutCells (const Zones& z)
 {
     // The text's line, centred in the cell, and a pixel above and below for
@@ -319,7 +325,7 @@ void NetworkRows::update()
         {
             const auto z = zonesOf (r);
             if (! shown.sameBar (now))
-                repaint (barCells (z));
+                repaint (barRepaint (z, shown.barWidth, now.barWidth));
             if (! shown.sameCut (now))
                 repaint (cutCells (z));
         }
@@ -335,6 +341,7 @@ void NetworkRows::paint (juce::Graphics& g)
         || next.bounds != getLocalBounds())
         step();
     stepped = false;
+    barsAlike = LevelBarPainter::paintsAnyPartAlike (g.getInternalContext().getPhysicalPixelScaleFactor());
 
     rows.clear();
     arrows.clear();
@@ -345,9 +352,13 @@ void NetworkRows::paint (juce::Graphics& g)
     auto area = getLocalBounds().toFloat();
     if (const auto space = barSpace (count); space > 0.0f)
     {
-        const auto groove = area.removeFromRight (space).removeFromRight ((float) kBarWidth);
-        g.setColour (ui::colours::track);
-        g.fillRoundedRectangle (groove.reduced (1.0f, 0.0f), 3.0f);
+        // Its path is laid out over the clip's bounds: only when the clip reaches it.
+        const auto groove = area.removeFromRight (space).removeFromRight ((float) kBarWidth).reduced (1.0f, 0.0f);
+        if (g.clipRegionIntersects (groove.getSmallestIntegerContainer()))
+        {
+            g.setColour (ui::colours::track);
+            g.fillRoundedRectangle (groove, 3.0f);
+        }
     }
 
     for (const auto& shown : next.rows)
@@ -408,7 +419,7 @@ void NetworkRows::notePainted (const juce::Graphics& g)
                 shown.valid = false;
                 continue;
             }
-            if (painted (barCells (z)))
+            if (painted (barRepaint (z, shown.barWidth, now.barWidth)))
                 shown.barWidth = now.barWidth;
             if (painted (cutCells (z)))
             {
@@ -472,25 +483,27 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
     const auto& row = shown.row;
     const auto colour = qlui::rankColour (row.rank);
 
+    // Every row keeps its hit boxes, also one the repaint does not reach.
     rows.push_back ({ row.slot, r, row.rank, row.uid });
     const auto zones = zonesOf (r);
 
     Arrow arrow { row.slot, {}, {}, row.rank, row.uid };
     Hit hit { row.slot, {}, {}, row.uid };
     badges.push_back ({ row.slot, zones.badge.withSizeKeepingCentre (18.0f, 18.0f), row.uid });
+    qlui::arrowBoxes (zones.arrows, arrow.up, arrow.down);
+    qlui::soloOffBoxes (zones.pills, hit.solo, hit.off);
+    arrows.push_back (arrow);
+    hits.push_back (hit);
+
+    const auto rowBox = r.getSmallestIntegerContainer();
+    if (! g.clipRegionIntersects (rowBox))
+        return;
 
     // Every fill and glyph pays for each rectangle of the clip, and the
     // outlines are stroked before any clip applies: a row draws within its
     // own box, and only the parts a repaint reaches.
     const juce::Graphics::ScopedSaveState saved (g);
-    if (! g.reduceClipRegion (r.getSmallestIntegerContainer()))
-    {
-        qlui::arrowBoxes (zones.arrows, arrow.up, arrow.down);
-        qlui::soloOffBoxes (zones.pills, hit.solo, hit.off);
-        arrows.push_back (arrow);
-        hits.push_back (hit);
-        return;
-    }
+    g.reduceClipRegion (rowBox);
 
     if (shown.dragged)
         paintHighlight (g, r, at (colour, 0x2e));
@@ -508,25 +521,13 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
     }
 
     if (g.clipRegionIntersects (zones.arrows.getSmallestIntegerContainer()))
-        qlui::drawArrows (g, zones.arrows, arrow.up, arrow.down, row.rank >= 2, row.rank < 8);
-    else
-        qlui::arrowBoxes (zones.arrows, arrow.up, arrow.down);
-    arrows.push_back (arrow);
+        qlui::drawArrows (g, zones.arrows, arrows.back().up, arrows.back().down, row.rank >= 2, row.rank < 8);
 
     if (g.clipRegionIntersects (zones.pills.getSmallestIntegerContainer()))
-        qlui::drawSoloOff (g, zones.pills, shown.solo, shown.off, hit.solo, hit.off);
-    else
-        qlui::soloOffBoxes (zones.pills, hit.solo, hit.off);
-    hits.push_back (hit);
+        qlui::drawSoloOff (g, zones.pills, shown.solo, shown.off, hits.back().solo, hits.back().off);
 
-    const auto bar = zones.bar;
-    if (g.clipRegionIntersects (bar.getSmallestIntegerContainer()))
-    {
-        g.setColour (ui::colours::track);
-        g.fillRoundedRectangle (bar, 2.5f);
-        g.setColour (at (colour, 0xe6));
-        g.fillRoundedRectangle (bar.withWidth (shown.barWidth), 2.5f);
-    }
+    if (g.clipRegionIntersects (zones.bar.getSmallestIntegerContainer()))
+        levelBars.paint (g, zones.bar, shown.barWidth, at (colour, 0xe6));
 
     // A text is laid out before any clip applies: only when the repaint reaches it.
     if (g.clipRegionIntersects (zones.cut.getSmallestIntegerContainer()))

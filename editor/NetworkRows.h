@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/LevelBarPainter.h"
 #include "views/RowHelpers.h"
 
 #include <array>
@@ -151,6 +152,10 @@ private:
     // their own pixels, not the whole cell.
     static juce::Rectangle<int> barCells (const Zones& z);
     static juce::Rectangle<int> cutCells (const Zones& z);
+    // Where a level bar shown at one width differs from one at another: the
+    // columns between their ends where the last paint's scale lets a part of
+    // a bar be painted alone, else all of its cells.
+    juce::Rectangle<int> barRepaint (const Zones& z, float shownWidth, float width) const;
 
     void collectRows (std::vector<Row>& out) const;
     void layOutScrolling (int rowCount);
@@ -181,6 +186,9 @@ private:
         juce::String text;
     };
     std::array<CutLabel, ql::kNumSlots> cutLabels;
+
+    LevelBarPainter levelBars;
+    bool barsAlike = false;
 
     double scrollY = 0.0;
     double maxScroll = 0.0;
