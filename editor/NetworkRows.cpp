@@ -290,7 +290,10 @@ void NetworkRows::step()
         // Made again only when it changes.
         auto& label = cutLabels[(size_t) row.slot];
         if (const auto key = cutShown (shown.dry, row.rank, row.targetCount, cut); label.text.isEmpty() || label.shown != key)
-            label = { key, cutTextOf (key) };
+        {
+            label.shown = key;
+            label.text = cutTextOf (key);
+        }
         shown.cutText = label.text;
         shown.cutLit = cut > 0.1f;
         shown.valid = true;
@@ -534,7 +537,7 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
     {
         g.setColour (shown.cutLit ? kCut : at (ui::colours::dim, 0x99));
         g.setFont (cutFont());
-        g.drawText (shown.cutText, zones.cut, juce::Justification::centredRight, true);
+        drawCutText (g, shown, zones.cut);
     }
 
     const auto nameBox = zones.name;
@@ -547,6 +550,25 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
         const auto suffix = shown.isThis ? "  (this)" : row.playing ? "" : "  (idle)";
         g.drawText (row.name + suffix, nameBox, juce::Justification::centredLeft, true);
     }
+}
+
+// As drawText draws it, without looking the layout up among every text
+// drawn lately: laid out when the row's text or place changes.
+void NetworkRows::drawCutText (juce::Graphics& g, const Shown& shown, juce::Rectangle<float> area)
+{
+    auto& label = cutLabels[(size_t) shown.row.slot];
+    const auto& font = g.getCurrentFont();
+    if (label.laidOut != shown.cutText || label.area != area || label.font != font)
+    {
+        label.glyphs.clear();
+        label.glyphs.addCurtailedLineOfText (font, shown.cutText, 0.0f, 0.0f, area.getWidth(), true);
+        label.glyphs.justifyGlyphs (0, label.glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                    juce::Justification::centredRight);
+        label.laidOut = shown.cutText;
+        label.area = area;
+        label.font = font;
+    }
+    label.glyphs.draw (g);
 }
 
 // The row's rounded highlight. JUCE draws a path that a clip's right edge

@@ -179,13 +179,20 @@ private:
     Picture next, onScreen;
     bool stepped = false;
 
-    // Each slot's cut text and what it shows (see cutText), made again only when that changes.
+    // Each slot's cut text and what it shows (see cutText), made again only
+    // when that changes, and its glyphs as drawText lays them out, laid out
+    // again only when the text, its place or its font changes.
     struct CutLabel
     {
         long long shown = 0;
         juce::String text;
+        juce::GlyphArrangement glyphs;
+        juce::String laidOut;
+        juce::Rectangle<float> area;
+        juce::Font font;
     };
     std::array<CutLabel, ql::kNumSlots> cutLabels;
+    void drawCutText (juce::Graphics& g, const Shown& shown, juce::Rectangle<float> area);
 
     LevelBarPainter levelBars;
     bool barsAlike = false;
