@@ -507,6 +507,13 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
     // own box, and only the parts a repaint reaches.
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (rowBox);
+    // Most repaints reach a cell or two of a row: the clip's bounds rule the
+    // others out before its rectangles are looked at.
+    const auto reach = g.getClipBounds();
+    const auto reaches = [&g, reach] (juce::Rectangle<float> zone) {
+        const auto box = zone.getSmallestIntegerContainer();
+        return reach.intersects (box) && g.clipRegionIntersects (box);
+    };
 
     if (shown.dragged)
         paintHighlight (g, r, at (colour, 0x2e));
@@ -514,7 +521,7 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
         paintHighlight (g, r, at (kAccent, 0x1a));
 
     const auto circle = badges.back().box;
-    if (g.clipRegionIntersects (circle.getSmallestIntegerContainer()))
+    if (reaches (circle))
     {
         g.setColour (row.playing ? colour : at (colour, 0x66));
         g.fillEllipse (circle);
@@ -523,17 +530,17 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
         g.drawText (juce::String (row.rank), circle, juce::Justification::centred, true);
     }
 
-    if (g.clipRegionIntersects (zones.arrows.getSmallestIntegerContainer()))
+    if (reaches (zones.arrows))
         qlui::drawArrows (g, zones.arrows, arrows.back().up, arrows.back().down, row.rank >= 2, row.rank < 8);
 
-    if (g.clipRegionIntersects (zones.pills.getSmallestIntegerContainer()))
+    if (reaches (zones.pills))
         qlui::drawSoloOff (g, zones.pills, shown.solo, shown.off, hits.back().solo, hits.back().off);
 
-    if (g.clipRegionIntersects (zones.bar.getSmallestIntegerContainer()))
+    if (reaches (zones.bar))
         levelBars.paint (g, zones.bar, shown.barWidth, at (colour, 0xe6));
 
     // A text is laid out before any clip applies: only when the repaint reaches it.
-    if (g.clipRegionIntersects (zones.cut.getSmallestIntegerContainer()))
+    if (reaches (zones.cut))
     {
         g.setColour (shown.cutLit ? kCut : at (ui::colours::dim, 0x99));
         g.setFont (cutFont());
@@ -541,7 +548,7 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
     }
 
     const auto nameBox = zones.name;
-    if (g.clipRegionIntersects (nameBox.getSmallestIntegerContainer()))
+    if (reaches (nameBox))
     {
         g.setFont (ui::uiFont (12.0f, shown.isThis));
         g.setColour (shown.dry ? at (ui::colours::dim, 0x99)
