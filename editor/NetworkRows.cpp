@@ -10,6 +10,7 @@
 namespace
 {
 const juce::Colour kAccent { 0xffffc857 };
+constexpr float kBarCorner = 2.5f;
 const juce::Colour kCut { 0xffff6b6b };
 
 juce::Font cutFont() { return ui::uiFont (11.0f, true); }
@@ -38,7 +39,7 @@ const Entry* entryAt (const std::vector<Entry>& entries, int slot, int64_t uid)
 }
 } // namespace
 
-NetworkRows::NetworkRows (PriorityProcessor& p) : proc (p)
+NetworkRows::NetworkRows (PriorityProcessor& p) : proc (p), levelBars (ui::colours::track, kBarCorner)
 {
     list.reserve (ql::kNumSlots);
     rows.reserve (ql::kNumSlots);
@@ -221,6 +222,11 @@ juce::Rectangle<int> NetworkRows::barCells (const Zones& z)
     return z.bar.getSmallestIntegerContainer().withTrimmedRight (-1);
 }
 
+juce::Rectangle<int> NetworkRows::barRepaint (const Zones& z, float shownWidth, float width) const
+{
+    return barsAlike ? levelBars.columnsThatDiffer (z.bar, shownWidth, width) : barCells (z);
+}
+
 juce::Rectangle<int> NetworkRows::cutCells (const Zones& z)
 {
     // The text's line, centred in the cell, and a pixel above and below for
@@ -284,7 +290,10 @@ void NetworkRows::step()
         // Made again only when it changes.
         auto& label = cutLabels[(size_t) row.slot];
         if (const auto key = cutShown (shown.dry, row.rank, row.targetCount, cut); label.text.isEmpty() || label.shown != key)
-            label = { key, cutTextOf (key) };
+        {
+            label.shown = key;
+            label.text = cutTextOf (key);
+        }
         shown.cutText = label.text;
         shown.cutLit = cut > 0.1f;
         shown.valid = true;
@@ -319,7 +328,7 @@ void NetworkRows::update()
         {
             const auto z = zonesOf (r);
             if (! shown.sameBar (now))
-                repaint (barCells (z));
+                repaint (barRepaint (z, shown.barWidth, now.barWidth));
             if (! shown.sameCut (now))
                 repaint (cutCells (z));
         }
@@ -335,6 +344,7 @@ void NetworkRows::paint (juce::Graphics& g)
         || next.bounds != getLocalBounds())
         step();
     stepped = false;
+    barsAlike = LevelBarPainter::paintsAnyPartAlike (g.getInternalContext().getPhysicalPixelScaleFactor());
 
     rows.clear();
     arrows.clear();
@@ -345,9 +355,13 @@ void NetworkRows::paint (juce::Graphics& g)
     auto area = getLocalBounds().toFloat();
     if (const auto space = barSpace (count); space > 0.0f)
     {
-        const auto groove = area.removeFromRight (space).removeFromRight ((float) kBarWidth);
-        g.setColour (ui::colours::track);
-        g.fillRoundedRectangle (groove.reduced (1.0f, 0.0f), 3.0f);
+        // Its path is laid out over the clip's bounds: only when the clip reaches it.
+        const auto groove = area.removeFromRight (space).removeFromRight ((float) kBarWidth).reduced (1.0f, 0.0f);
+        if (g.clipRegionIntersects (groove.getSmallestIntegerContainer()))
+        {
+            g.setColour (ui::colours::track);
+            g.fillRoundedRectangle (groove, 3.0f);
+        }
     }
 
     for (const auto& shown : next.rows)
@@ -408,7 +422,7 @@ void NetworkRows::notePainted (const juce::Graphics& g)
                 shown.valid = false;
                 continue;
             }
-            if (painted (barCells (z)))
+            if (painted (barRepaint (z, shown.barWidth, now.barWidth)))
                 shown.barWidth = now.barWidth;
             if (painted (cutCells (z)))
             {
@@ -472,25 +486,34 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
     const auto& row = shown.row;
     const auto colour = qlui::rankColour (row.rank);
 
+    // Every row keeps its hit boxes, also one the repaint does not reach.
     rows.push_back ({ row.slot, r, row.rank, row.uid });
     const auto zones = zonesOf (r);
 
     Arrow arrow { row.slot, {}, {}, row.rank, row.uid };
     Hit hit { row.slot, {}, {}, row.uid };
     badges.push_back ({ row.slot, zones.badge.withSizeKeepingCentre (18.0f, 18.0f), row.uid });
+    qlui::arrowBoxes (zones.arrows, arrow.up, arrow.down);
+    qlui::soloOffBoxes (zones.pills, hit.solo, hit.off);
+    arrows.push_back (arrow);
+    hits.push_back (hit);
+
+    const auto rowBox = r.getSmallestIntegerContainer();
+    if (! g.clipRegionIntersects (rowBox))
+        return;
 
     // Every fill and glyph pays for each rectangle of the clip, and the
     // outlines are stroked before any clip applies: a row draws within its
     // own box, and only the parts a repaint reaches.
     const juce::Graphics::ScopedSaveState saved (g);
-    if (! g.reduceClipRegion (r.getSmallestIntegerContainer()))
-    {
-        qlui::arrowBoxes (zones.arrows, arrow.up, arrow.down);
-        qlui::soloOffBoxes (zones.pills, hit.solo, hit.off);
-        arrows.push_back (arrow);
-        hits.push_back (hit);
-        return;
-    }
+    g.reduceClipRegion (rowBox);
+    // Most repaints reach a cell or two of a row: the clip's bounds rule the
+    // others out before its rectangles are looked at.
+    const auto reach = g.getClipBounds();
+    const auto reaches = [&g, reach] (juce::Rectangle<float> zone) {
+        const auto box = zone.getSmallestIntegerContainer();
+        return reach.intersects (box) && g.clipRegionIntersects (box);
+    };
 
     if (shown.dragged)
         paintHighlight (g, r, at (colour, 0x2e));
@@ -498,7 +521,7 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
         paintHighlight (g, r, at (kAccent, 0x1a));
 
     const auto circle = badges.back().box;
-    if (g.clipRegionIntersects (circle.getSmallestIntegerContainer()))
+    if (reaches (circle))
     {
         g.setColour (row.playing ? colour : at (colour, 0x66));
         g.fillEllipse (circle);
@@ -507,37 +530,25 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
         g.drawText (juce::String (row.rank), circle, juce::Justification::centred, true);
     }
 
-    if (g.clipRegionIntersects (zones.arrows.getSmallestIntegerContainer()))
-        qlui::drawArrows (g, zones.arrows, arrow.up, arrow.down, row.rank >= 2, row.rank < 8);
-    else
-        qlui::arrowBoxes (zones.arrows, arrow.up, arrow.down);
-    arrows.push_back (arrow);
+    if (reaches (zones.arrows))
+        qlui::drawArrows (g, zones.arrows, arrows.back().up, arrows.back().down, row.rank >= 2, row.rank < 8);
 
-    if (g.clipRegionIntersects (zones.pills.getSmallestIntegerContainer()))
-        qlui::drawSoloOff (g, zones.pills, shown.solo, shown.off, hit.solo, hit.off);
-    else
-        qlui::soloOffBoxes (zones.pills, hit.solo, hit.off);
-    hits.push_back (hit);
+    if (reaches (zones.pills))
+        qlui::drawSoloOff (g, zones.pills, shown.solo, shown.off, hits.back().solo, hits.back().off);
 
-    const auto bar = zones.bar;
-    if (g.clipRegionIntersects (bar.getSmallestIntegerContainer()))
-    {
-        g.setColour (ui::colours::track);
-        g.fillRoundedRectangle (bar, 2.5f);
-        g.setColour (at (colour, 0xe6));
-        g.fillRoundedRectangle (bar.withWidth (shown.barWidth), 2.5f);
-    }
+    if (reaches (zones.bar))
+        levelBars.paint (g, zones.bar, shown.barWidth, at (colour, 0xe6));
 
     // A text is laid out before any clip applies: only when the repaint reaches it.
-    if (g.clipRegionIntersects (zones.cut.getSmallestIntegerContainer()))
+    if (reaches (zones.cut))
     {
         g.setColour (shown.cutLit ? kCut : at (ui::colours::dim, 0x99));
         g.setFont (cutFont());
-        g.drawText (shown.cutText, zones.cut, juce::Justification::centredRight, true);
+        drawCutText (g, shown, zones.cut);
     }
 
     const auto nameBox = zones.name;
-    if (g.clipRegionIntersects (nameBox.getSmallestIntegerContainer()))
+    if (reaches (nameBox))
     {
         g.setFont (ui::uiFont (12.0f, shown.isThis));
         g.setColour (shown.dry ? at (ui::colours::dim, 0x99)
@@ -546,6 +557,25 @@ void NetworkRows::paintRow (juce::Graphics& g, const Shown& shown, juce::Rectang
         const auto suffix = shown.isThis ? "  (this)" : row.playing ? "" : "  (idle)";
         g.drawText (row.name + suffix, nameBox, juce::Justification::centredLeft, true);
     }
+}
+
+// As drawText draws it, without looking the layout up among every text
+// drawn lately: laid out when the row's text or place changes.
+void NetworkRows::drawCutText (juce::Graphics& g, const Shown& shown, juce::Rectangle<float> area)
+{
+    auto& label = cutLabels[(size_t) shown.row.slot];
+    const auto& font = g.getCurrentFont();
+    if (label.laidOut != shown.cutText || label.area != area || label.font != font)
+    {
+        label.glyphs.clear();
+        label.glyphs.addCurtailedLineOfText (font, shown.cutText, 0.0f, 0.0f, area.getWidth(), true);
+        label.glyphs.justifyGlyphs (0, label.glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                    juce::Justification::centredRight);
+        label.laidOut = shown.cutText;
+        label.area = area;
+        label.font = font;
+    }
+    label.glyphs.draw (g);
 }
 
 // The row's rounded highlight. JUCE draws a path that a clip's right edge

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/LevelBarPainter.h"
 #include "views/RowHelpers.h"
 
 #include <array>
@@ -151,6 +152,10 @@ private:
     // their own pixels, not the whole cell.
     static juce::Rectangle<int> barCells (const Zones& z);
     static juce::Rectangle<int> cutCells (const Zones& z);
+    // Where a level bar shown at one width differs from one at another: the
+    // columns between their ends where the last paint's scale lets a part of
+    // a bar be painted alone, else all of its cells.
+    juce::Rectangle<int> barRepaint (const Zones& z, float shownWidth, float width) const;
 
     void collectRows (std::vector<Row>& out) const;
     void layOutScrolling (int rowCount);
@@ -174,13 +179,23 @@ private:
     Picture next, onScreen;
     bool stepped = false;
 
-    // Each slot's cut text and what it shows (see cutText), made again only when that changes.
+    // Each slot's cut text and what it shows (see cutText), made again only
+    // when that changes, and its glyphs as drawText lays them out, laid out
+    // again only when the text, its place or its font changes.
     struct CutLabel
     {
         long long shown = 0;
         juce::String text;
+        juce::GlyphArrangement glyphs;
+        juce::String laidOut;
+        juce::Rectangle<float> area;
+        juce::Font font;
     };
     std::array<CutLabel, ql::kNumSlots> cutLabels;
+    void drawCutText (juce::Graphics& g, const Shown& shown, juce::Rectangle<float> area);
+
+    LevelBarPainter levelBars;
+    bool barsAlike = false;
 
     double scrollY = 0.0;
     double maxScroll = 0.0;

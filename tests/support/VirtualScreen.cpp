@@ -3,9 +3,11 @@
 
 namespace testing_support
 {
-VirtualScreen::VirtualScreen (juce::Component& content) : window (std::make_unique<MemoryWindow> (content))
+VirtualScreen::VirtualScreen (juce::Component& content, float displayScale)
+    : window (std::make_unique<MemoryWindow> (content)), scale (displayScale)
 {
-    painting.image = juce::Image (juce::Image::ARGB, window->getWidth(), window->getHeight(), true);
+    painting.image = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) window->getWidth() * scale),
+                                  juce::roundToInt ((float) window->getHeight() * scale), true);
     refresh();
 }
 
@@ -20,6 +22,7 @@ bool VirtualScreen::refresh()
     PaintRecorder recorder (painting.image);
     {
         juce::Graphics g (recorder);
+        g.addTransform (juce::AffineTransform::scale (scale));
         g.reduceClipRegion (dirty);
         g.fillAll (juce::Colour (0xff202020));
         window->paintEntireComponent (g, false);
@@ -27,7 +30,9 @@ bool VirtualScreen::refresh()
     recorder.setFill (juce::Colours::transparentBlack);    // ends the last run
 
     // What lay in the repainted areas is replaced by what was painted there now.
-    auto touched = [&dirty] (juce::Rectangle<float> r) { return dirty.intersectsRectangle (r.getSmallestIntegerContainer()); };
+    auto touched = [&dirty, this] (juce::Rectangle<float> r) {
+        return dirty.intersectsRectangle ((r / scale).getSmallestIntegerContainer());
+    };
     painting.texts.erase (std::remove_if (painting.texts.begin(), painting.texts.end(), [&] (const DrawnText& t) { return touched (t.bounds); }),
                           painting.texts.end());
     painting.fills.erase (std::remove_if (painting.fills.begin(), painting.fills.end(), [&] (const DrawnFill& f) { return touched (f.bounds); }),

@@ -13,7 +13,8 @@ class MemoryWindow;
 class VirtualScreen
 {
 public:
-    VirtualScreen (juce::Component& content);
+    // At a display scale the image holds that many pixels per point.
+    explicit VirtualScreen (juce::Component& content, float scale = 1.0f);
     ~VirtualScreen();
 
     // Paints the areas asked for since the last refresh; returns whether any were.
@@ -25,6 +26,7 @@ public:
 
 private:
     std::unique_ptr<MemoryWindow> window;
+    float scale;
     Painting painting;
 };
 } // namespace testing_support

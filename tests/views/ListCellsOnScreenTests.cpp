@@ -9,8 +9,10 @@ namespace
 // nothing else in the row changes, each over as few pixels as it needs. A
 // list on a screen that paints only those repaints must show, after every
 // tick, what a twin list painted whole shows: whatever a bar or a text draws
-// outside what its tick repaints would stay on the screen.
-class ListCellsOnScreen : public edtest::Copies
+// outside what its tick repaints would stay on the screen. At a display
+// scale of 1 and 2: a bar repaints only the columns where it moved, and they
+// fall on other device pixels at each.
+class ListCellsOnScreen : public edtest::Copies, public ::testing::WithParamInterface<float>
 {
 protected:
     ListCellsOnScreen() : own (add ("Own", 2)), lead (add ("Lead", 1)), bass (add ("Bass", 3))
@@ -28,8 +30,8 @@ protected:
             *v = std::make_unique<NetworkView> (own);
             (*v)->setBounds (0, 0, 362, 234);
         }
-        screen = std::make_unique<testing_support::VirtualScreen> (*shown);
-        wholeImage = uitest::paintComponent (*whole);
+        screen = std::make_unique<testing_support::VirtualScreen> (*shown, GetParam());
+        wholeImage = paintWhole();
     }
 
     ~ListCellsOnScreen() override
@@ -51,8 +53,19 @@ protected:
         shown->update();
         whole->update();
         const auto repainted = screen->refresh();
-        wholeImage = uitest::paintComponent (*whole);
+        wholeImage = paintWhole();
         return repainted;
+    }
+
+    juce::Image paintWhole() const
+    {
+        const auto scale = GetParam();
+        return uitest::paintImage (juce::roundToInt ((float) whole->getWidth() * scale), juce::roundToInt ((float) whole->getHeight() * scale),
+                                   [this, scale] (juce::Graphics& g) {
+                                       g.addTransform (juce::AffineTransform::scale (scale));
+                                       whole->paintEntireComponent (g, false);
+                                   },
+                                   juce::Colour (0xff202020));
     }
 
     int stalePixels() const
@@ -78,7 +91,7 @@ protected:
     juce::Image wholeImage;
 };
 
-TEST_F (ListCellsOnScreen, BarsAndCutTextsRepaintedAloneLeaveNothingStale)
+TEST_P (ListCellsOnScreen, BarsAndCutTextsRepaintedAloneLeaveNothingStale)
 {
     auto& track = *others.front();
     const auto choose = [] (PriorityProcessor& p, PriorityProcessor* target) {
@@ -124,7 +137,7 @@ TEST_F (ListCellsOnScreen, BarsAndCutTextsRepaintedAloneLeaveNothingStale)
 }
 // Once the copies stop, their bars fall and their cuts fade; soon after
 // what would change is too little to see, and the ticks ask for nothing.
-TEST_F (ListCellsOnScreen, RowsThatStoppedPlayingSoonAskForNoRepaints)
+TEST_P (ListCellsOnScreen, RowsThatStoppedPlayingSoonAskForNoRepaints)
 {
     publishPlaying (bass, -6.0f, 12.0f);
     publishPlaying (lead, -3.0f, 0.0f);
@@ -139,4 +152,6 @@ TEST_F (ListCellsOnScreen, RowsThatStoppedPlayingSoonAskForNoRepaints)
     EXPECT_EQ (quiet, 10) << "still repainting " << ticks << " ticks (" << ticks * 33 / 1000.0 << " s) after the copies stopped";
     EXPECT_EQ (stalePixels(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P (DisplayScales, ListCellsOnScreen, ::testing::Values (1.0f, 2.0f));
 } // namespace
