@@ -73,7 +73,7 @@ int main()
 
     play();
     const auto window = medianMs (play, paint);
-    const auto tick = medianMs ([] {}, [&] { editor.timerCallback(); });
+    const auto tick = medianMs ([] {}, [&] { editor.tick(); });
 
     // With audio playing something changes on every tick: a tick's worth of
     // blocks between ticks, and each tick painted as the window would paint it.
@@ -85,7 +85,7 @@ int main()
                 play();
         },
         [&] {
-            editor.timerCallback();
+            editor.tick();
             pixels += screen.refresh();
         });
 

@@ -135,8 +135,8 @@ PriorityEditor::PriorityEditor (PriorityProcessor& p)
     setResizable (false, false);
     setSize (kWidth, kHeight);
     setResizeLimits (kWidth, kHeight, kWidth, kHeight);
-    timerCallback();
-    startTimer (33);
+    tick();
+    ticker.start();
 }
 
 PriorityEditor::~PriorityEditor()
@@ -145,7 +145,7 @@ PriorityEditor::~PriorityEditor()
     tooltips.reset();
     // No menu result may arrive for a window that is going.
     juce::PopupMenu::dismissAllActiveMenus();
-    stopTimer();
+    ticker.stop();
     setLookAndFeel (nullptr);
 }
 
@@ -288,7 +288,7 @@ void PriorityEditor::paint (juce::Graphics& g)
     g.drawText (statusLine2, area.removeFromTop (juce::jmin (area.getHeight(), 18)), juce::Justification::centred, true);
 }
 
-void PriorityEditor::timerCallback()
+void PriorityEditor::tick()
 {
     // The views the MIX VIEW page covers catch up when they are shown again.
     if (! mixViewButton.getToggleState())
@@ -393,11 +393,11 @@ void PriorityEditor::mixViewClicked()
     mixView->setVisible (on);
     // The page ticks only while shown, and shows the present at once.
     if (on)
-        mixView->timerCallback();
+        mixView->tick();
     mixView->setTicking (on);
     mixViewButton.setButtonText (on ? "BACK" : "MIX VIEW");
     if (! on)
-        timerCallback();
+        tick();
     repaint();
 }
 

@@ -5,12 +5,12 @@
 #include "editor/SpectrumView.h"
 #include "mixview/MixView.h"
 #include "processor/PluginProcessor.h"
+#include "ui/FrameTicker.h"
 #include "ui/UiKit.h"
 
 // The plug-in window of one copy: a fixed rack panel with the spectrum, the
 // list of copies, the controls and, behind the MIX VIEW button, the mix view.
-class PriorityEditor : public juce::AudioProcessorEditor,
-                       private juce::Timer
+class PriorityEditor : public juce::AudioProcessorEditor
 {
 public:
     static constexpr int kWidth = 1312;
@@ -21,7 +21,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    void timerCallback() override;
+    // What moves with the audio, about 30 times a second.
+    void tick();
     void parentSizeChanged() override;
 
     // Tooltips live while the pointer is over the window: their window
@@ -85,6 +86,9 @@ private:
     void paintPanels (juce::Graphics& g, bool withSections) const;
 
     ui::PaintCache panelsCache { true };
+
+    // Last, so that no tick comes while the rest is going.
+    ui::FrameTicker ticker { *this, [this] { tick(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PriorityEditor)
 };

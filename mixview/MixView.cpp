@@ -89,12 +89,12 @@ MixView::MixView (PriorityProcessor& p)
 
     selectBand (band);
     syncKnobs();
-    startTimer (33);
+    ticker.start();
 }
 
 MixView::~MixView()
 {
-    stopTimer();
+    ticker.stop();
 }
 
 void MixView::resized()
@@ -150,7 +150,7 @@ void MixView::visibilityChanged()
         trackListView.revealOwnCopy();
 }
 
-void MixView::timerCallback()
+void MixView::tick()
 {
     endGesturesOfClosedCopies();
     ticked.followPublishedIds();

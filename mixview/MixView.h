@@ -10,6 +10,7 @@
 #include "mixview/PlotWell.h"
 #include "mixview/SpectraExtent.h"
 #include "mixview/SuggestionPanel.h"
+#include "ui/FrameTicker.h"
 #include "mixview/TrackTicks.h"
 #include "mixview/Suggestions.h"
 #include "processor/PluginProcessor.h"
@@ -35,8 +36,7 @@ juce::Colour trackColour (int joinNumber);
 // ticks tracks and edits ranks, solo and off; the middle plot and the controls
 // below it edit any copy's EQ through its slot's requests; the right panel
 // shows EQ suggestions.
-class MixView : public juce::Component,
-                private juce::Timer
+class MixView : public juce::Component
 {
 public:
     inline static const juce::Colour kGold { 0xffffc857 };
@@ -63,8 +63,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void visibilityChanged() override;
-    void timerCallback() override;
-    void setTicking (bool on) { on ? startTimer (33) : stopTimer(); }
+    // What moves with the audio, about 30 times a second while ticking.
+    void tick();
+    void setTicking (bool on) { on ? ticker.start() : ticker.stop(); }
 
     // Every used slot, by shown rank, then join number.
     std::vector<Row> rows() const;
@@ -263,6 +264,9 @@ private:
     juce::Path spectrumPath;    // one spectrum's line, its storage kept from paint to paint
     SpectraExtent spectraDrawn;
     std::array<Curve, ql::kNumSlots> curves;
+
+    // Last, so that no tick comes while the rest is going.
+    ui::FrameTicker ticker { *this, [this] { tick(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixView)
 };

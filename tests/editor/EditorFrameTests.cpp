@@ -180,12 +180,12 @@ TEST_F (EditorFrame, StatusCountsUsePublishedRanksNotPendingRequests)
 
     // A request shows its rank at once in the published field too.
     own.requestRank (other.getSlotIndex(), 1);
-    e.timerCallback();
+    e.tick();
     EXPECT_EQ (e.statusLine2, "1 above  /  0 level  /  0 below");
 
     // The owner's audio thread may publish its old rank until its timer takes the request.
     slotOf (other).rank.store (5);
-    e.timerCallback();
+    e.tick();
     EXPECT_EQ (e.statusLine2, "0 above  /  0 level  /  1 below");
 }
 
@@ -195,29 +195,29 @@ TEST_F (EditorFrame, MetersRiseAtOnceAndFallOnePointTwoDecibelsATick)
     auto& e = open (p);
 
     p.meterInDb.store (-10.0f);
-    e.timerCallback();
+    e.tick();
     EXPECT_FLOAT_EQ (e.inMeter.levelDb, -10.0f);
 
     p.meterInDb.store (-100.0f);
     for (int tick = 1; tick <= 3; ++tick)
     {
-        e.timerCallback();
+        e.tick();
         EXPECT_NEAR (e.inMeter.levelDb, -10.0f - 1.2f * (float) tick, 1e-4f);
     }
 
     for (int tick = 0; tick < 60; ++tick)
-        e.timerCallback();
+        e.tick();
     // At the floor a steady level alternates between -60 and -61.2.
     const auto a = e.inMeter.levelDb;
-    e.timerCallback();
+    e.tick();
     const auto b = e.inMeter.levelDb;
     EXPECT_NEAR (juce::jmin (a, b), -61.2f, 1e-4f);
     EXPECT_NEAR (juce::jmax (a, b), -60.0f, 1e-4f);
 
     p.meterOutDb.store (20.0f);
-    e.timerCallback();
+    e.tick();
     EXPECT_FLOAT_EQ (e.outMeter.levelDb, 6.0f);
-    e.timerCallback();
+    e.tick();
     EXPECT_NEAR (e.outMeter.levelDb, 4.8f, 1e-4f);
 }
 
@@ -232,7 +232,7 @@ TEST_F (EditorFrame, CompareAllClickedInOneWindowShowsInEveryWindow)
 
     for (auto* e : { &a, &b })
     {
-        e->timerCallback();
+        e->tick();
         EXPECT_TRUE (e->compareAllButton.getToggleState());
         EXPECT_EQ (e->compareAllButton.getButtonText(), "ALL DRY");
         EXPECT_EQ (e->compareButton.getButtonText(), "HEARING DRY");
@@ -240,7 +240,7 @@ TEST_F (EditorFrame, CompareAllClickedInOneWindowShowsInEveryWindow)
 
     b.compareAllButton.triggerClick();
     dispatchPending();
-    a.timerCallback();
+    a.tick();
     EXPECT_FALSE (a.compareAllButton.getToggleState());
     EXPECT_EQ (a.compareAllButton.getButtonText(), "COMPARE ALL");
     EXPECT_EQ (a.compareButton.getButtonText(), "COMPARE");
@@ -270,7 +270,7 @@ TEST_P (CompareCaption, ReadsHearingDryWheneverTheEngineSoundsDry)
     slotOf (own).off.store (c.ownOff ? 1 : 0);
     net.soloSlot.store (c.soloOther ? other.getSlotIndex() : c.soloSelf ? own.getSlotIndex() : -1);
 
-    e.timerCallback();
+    e.tick();
     EXPECT_EQ (e.compareButton.getButtonText(), c.caption) << c.what;
     net.allDry.store (0);
 }
@@ -294,7 +294,7 @@ TEST_F (EditorFrame, GainMatchCaptionShowsTheMakeUpWithItsSign)
                              std::pair { 1.54f, "MATCH +1.5 dB" } })
     {
         p.meterGainMatchDb.store (db);
-        e.timerCallback();
+        e.tick();
         EXPECT_EQ (e.gainMatchButton.getButtonText(), text);
     }
 }
@@ -305,7 +305,7 @@ TEST_F (EditorFrame, ListenCaptionFollowsTheButton)
     auto& e = open (p);
     EXPECT_EQ (e.listenButton.getButtonText(), "LISTEN TO CUT");
     testing_support::setParameter (p, "listen", 1.0f);
-    e.timerCallback();
+    e.tick();
     EXPECT_EQ (e.listenButton.getButtonText(), "HEARING THE CUT");
 }
 

@@ -99,12 +99,12 @@ TEST_F (RoomMenu, TheSpectrumPanelNamesWhomTheTrackIsSetAgainst)
     EXPECT_EQ (editor->spectrumSubtitle(), "this track vs. the ones above it");
 
     choose (101);
-    editor->timerCallback();
+    editor->tick();
     EXPECT_EQ (editor->spectrumSubtitle(), "this track vs. the tracks it makes room for");
     EXPECT_EQ (editor->statusLine1, "Gives way only to the tracks you chose");
 
     choose (1);
-    editor->timerCallback();
+    editor->tick();
     EXPECT_EQ (editor->spectrumSubtitle(), "this track vs. the ones above it");
 }
 
@@ -122,7 +122,7 @@ TEST_F (RoomMenu, AChosenTrackWhoseCopyClosedStaysAsNotOpen)
     choose (101);
     copies.erase (copies.begin() + 1);    // Lead Vox closes
 
-    editor->timerCallback();
+    editor->tick();
     EXPECT_EQ (editor->roomButton.getButtonText(), "MAKE ROOM FOR: (TRACK NOT OPEN), BASS");
 
     std::vector<int64_t> ids;

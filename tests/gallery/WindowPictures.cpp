@@ -185,7 +185,7 @@ int main (int argc, char** argv)
             t.copy->timerCallback();
         for (size_t i = 0; i < editors.size(); ++i)
         {
-            editors[i].second->timerCallback();
+            editors[i].second->tick();
             pictures[i] = paintWindow (*editors[i].second);
         }
     }

@@ -114,12 +114,12 @@ TEST_F (BandControlsTest, AKnobDragReachesTheOtherCopyAndIsNotPulledBackWhileHel
     testing_support::setParameter (b, "b2_gain", -6.0f);
     testing_support::setParameter (b, "b2_freq", 2500.0f);
     b.timerCallback();
-    view->timerCallback();
+    view->tick();
     EXPECT_NEAR (knob.slider.getValue(), 3.6, 1.0e-4);
     EXPECT_NEAR (view->freqKnob.slider.getValue(), 2500.0, 1.0e-3) << "the other knobs follow";
 
     knob.slider.mouseUp (at (knob, -22.0f));
-    view->timerCallback();
+    view->tick();
     EXPECT_NEAR (knob.slider.getValue(), -6.0, 1.0e-4);
     EXPECT_NEAR (paramOfB ("b2_gain"), -6.0f, 1.0e-4f) << "following the model sends nothing back";
 }

@@ -25,7 +25,7 @@ protected:
             newcomerBefore = newcomer->currentParams().eq;
         }
         if (GetParam().tickBetween)
-            view->timerCallback();
+            view->tick();
     }
 
     // Neither this window's own copy nor the one that took B's slot was touched.
@@ -66,7 +66,7 @@ TEST_P (ClosedCopyGesture, ANodeDragEndsWhenItsCopyCloses)
     dragTo (from.translated (60.0f, -90.0f));
     release (from.translated (60.0f, -90.0f));
 
-    view->timerCallback();
+    view->tick();
     expectNothingWritten();
     EXPECT_EQ (view->editSlot, a.getSlotIndex()) << "the window edits its own copy again";
 }
@@ -83,7 +83,7 @@ TEST_P (ClosedCopyGesture, AKnobDragEndsWhenItsCopyCloses)
     knob.slider.mouseDrag (at (knob, -66.0f));
     EXPECT_FALSE (knob.isHeld()) << "the drag has ended";
 
-    view->timerCallback();
+    view->tick();
     EXPECT_NEAR (knob.slider.getValue(), aBefore[10], 1.0e-4) << "the knob shows the copy it edits now";
     knob.slider.mouseUp (at (knob, -66.0f));
 

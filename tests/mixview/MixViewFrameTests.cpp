@@ -113,12 +113,12 @@ TEST_F (MixViewTest, CompareAllWritesTheFlagAndMirrorsItWithinOneTick)
 
     clickButton (v.compareAllButton);
     EXPECT_EQ (allDry.load(), 1);
-    v.timerCallback();
+    v.tick();
     EXPECT_EQ (v.compareAllButton.getButtonText(), "ALL DRY");
 
     // Another copy's window switches it back.
     allDry.exchange (0);
-    v.timerCallback();
+    v.tick();
     EXPECT_FALSE (v.compareAllButton.getToggleState());
     EXPECT_EQ (v.compareAllButton.getButtonText(), "COMPARE ALL");
 }
@@ -165,7 +165,7 @@ TEST_F (MixViewTest, TheEditedCopyClosingFallsBackToThisCopy)
 
     copies[1].reset();
     (void) paint();    // still paints the slot it edits until the tick
-    v.timerCallback();
+    v.tick();
     EXPECT_EQ (v.editSlot, a.getSlotIndex());
     EXPECT_EQ (v.band, 5);
     EXPECT_EQ (v.rows().size(), 1u);
@@ -186,7 +186,7 @@ TEST_F (MixViewTest, ACopyWithoutASlotStillListsTheOthersAndEditsNothing)
         ASSERT_EQ (loner.getSlotIndex(), -1);
         MixView v (loner);
         v.setSize (1200, 568);
-        v.timerCallback();
+        v.tick();
         EXPECT_EQ (v.editSlot, -1);
         EXPECT_EQ (v.rows().size(), (size_t) ql::kNumSlots);
 

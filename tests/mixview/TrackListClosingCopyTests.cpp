@@ -194,7 +194,7 @@ TEST_F (ClosingUnderThePointer, ATickGivenBeforeTheFirstSyncFollowsThePublishedI
 
     view->ticked.set (second.getSlotIndex(), true);
     slot.uid.store (published);
-    view->timerCallback();
+    view->tick();
 
     EXPECT_TRUE (view->ticked[second.getSlotIndex()]);
 }

@@ -172,7 +172,7 @@ TEST_F (OnScreen, TheRoomMenuOpensAndItsChoiceIsMade)
     ASSERT_TRUE (menuGone());
     ASSERT_TRUE (testing_support::dispatchUntil ([&] { return own.getTargets().size() == 1; }));
     EXPECT_EQ (own.getTargets()[0], bass.getUid());
-    window.timerCallback();
+    window.tick();
     EXPECT_EQ (window.roomButton.getButtonText(), "MAKE ROOM FOR: BASS");
 }
 

@@ -31,7 +31,7 @@ protected:
     // The window after enough frames for the list's smoothing to settle.
     Painting settledPaint()
     {
-        editor->timerCallback();
+        editor->tick();
         for (int frame = 0; frame < 40; ++frame)
             (void) uitest::paintComponent (*editor);
         return testing_support::paintAndRecord (*editor);

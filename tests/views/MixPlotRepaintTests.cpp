@@ -25,7 +25,7 @@ protected:
 
     void tick()
     {
-        view->timerCallback();
+        view->tick();
         screen->refresh();
     }
 
@@ -38,7 +38,7 @@ protected:
         for (size_t s = 0; s < before.size(); ++s)
             std::copy (std::begin (view->display[s]), std::end (view->display[s]), before[s].begin());
 
-        view->timerCallback();
+        view->tick();
         screen->refresh();
         const auto shown = screen->image().getClippedImage (view->plotWell.getBounds());
 

@@ -253,12 +253,12 @@ TEST_F (MixViewStates, EveryRowWhoseLookChangesReachesTheScreen)
     for (const auto& c : changes)
     {
         SCOPED_TRACE (c.what);
-        view->timerCallback();
+        view->tick();
         screen.refresh();
         ASSERT_FALSE (c.shown (screen.shown())) << "shown before it happens";
 
         c.change();
-        view->timerCallback();
+        view->tick();
         screen.refresh();
         EXPECT_TRUE (c.shown (screen.shown())) << screen.shown().listing();
     }

@@ -119,8 +119,8 @@ TEST_F (TimersReachTheScreen, PartialRepaintsShowWhatWholePaintsShow)
             keysPlayer.playBlock();
         }
 
-        editor->timerCallback();
-        whole.timerCallback();
+        editor->tick();
+        whole.tick();
         if (tick % 5 == 4)
             continue;
 
