@@ -10,10 +10,10 @@
 #include "mixview/PlotWell.h"
 #include "mixview/SpectraExtent.h"
 #include "mixview/SuggestionPanel.h"
-#include "ui/FrameTicker.h"
 #include "mixview/TrackTicks.h"
 #include "mixview/Suggestions.h"
 #include "processor/PluginProcessor.h"
+#include "ui/FrameTicker.h"
 #include "ui/PaintCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
