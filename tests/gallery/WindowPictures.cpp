@@ -1,6 +1,7 @@
 #include "PngFile.h"
 
 #include "editor/PluginEditor.h"
+#include "processor/Clock.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -168,19 +169,27 @@ int main (int argc, char** argv)
             editor->mixView->ticked.set (row.slot, true);
     }
 
+    // The session's time moves with its blocks, not with the machine: a
+    // slow render must not let a copy count as idle between its blocks.
+    ql::ScopedHeldClock clock;
+    const auto play = [&] (int from) {
+        playBlock (tracks, from);
+        clock.advance (1000.0 * kBlockSize / rate);
+    };
+
     // Up to the moment, then a few more blocks with the windows ticking, so
     // their smoothed displays settle on what is playing.
     const auto end = (int) (options.atSeconds * rate);
     int start = 0;
     for (; start + kBlockSize <= end - kSettleBlocks * kBlockSize; start += kBlockSize)
-        playBlock (tracks, start);
+        play (start);
 
     // Painted right after the last block: the lists count a copy as playing
     // only for 300 ms after its last block.
     std::vector<juce::Image> pictures (editors.size());
     for (int b = 0; b < kSettleBlocks; ++b, start += kBlockSize)
     {
-        playBlock (tracks, start);
+        play (start);
         for (auto& t : tracks)
             t.copy->timerCallback();
         for (size_t i = 0; i < editors.size(); ++i)
