@@ -7,6 +7,7 @@
 #include "ui/Palette.h"
 #include "ui/Panels.h"
 #include "ui/PolylineRaster.h"
+#include "ui/UnseenMoves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,7 @@ using Bands = std::array<float, ql::kNumBands>;
 constexpr double kLowestHz = 30.0;
 constexpr double kSpan = 600.0; // 30 Hz to 18 kHz
 constexpr int kBandPathPoints = 160;
-constexpr int kCutPoints = 200;
+constexpr int kCutPoints = SpectrumView::kCutPoints;
 constexpr double kGridHz[] { 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0 };
 
 // What a band of a silent copy reads: below the plot's floor.
@@ -124,6 +125,27 @@ void bandPath (juce::Path& path, const Bands& b, const Axes& axes)
         if (! inside)
             addPoint (path, i == 0, { axes.plot.getX() + axes.plot.getWidth() * bandPoints()[i].across, axes.levelY (db[i]) });
     }
+}
+
+// Each band keeps the level it is drawn at until a point of the line that it
+// places would move by an unseen amount or more; `whole` takes every level.
+void holdBands (Bands& shown, const Bands& now, const Axes& axes, bool whole)
+{
+    if (whole)
+    {
+        shown = now;
+        return;
+    }
+    std::array<bool, ql::kNumBands> moves {};
+    for (const auto& point : bandPoints())
+    {
+        const auto at = [&point] (const Bands& b) { return b[point.lower] + (b[point.upper] - b[point.lower]) * point.frac; };
+        if (! (std::abs (axes.levelY (at (now)) - axes.levelY (at (shown))) < ui::kUnseenMove))
+            moves[point.lower] = moves[point.upper] = true;
+    }
+    for (size_t k = 0; k < shown.size(); ++k)
+        if (moves[k])
+            shown[k] = now[k];
 }
 
 // Each cut point's distance from each band centre, as the bell reads it.
@@ -242,23 +264,37 @@ void paintAbove (ui::raster::Target& t, const juce::Path& line)
     ui::raster::strokeDashed (t, line, 1.6f, dashes, 2, kAboveInk);
 }
 
-// The cut's line, or nothing while the cut is too shallow to show.
-void cutLine (juce::Path& line, const Axes& axes, const CutCurve& depth, double maxDepth)
+// The cut points' rows: between them the line runs straight.
+using CutRows = std::array<float, kCutPoints>;
+
+CutRows cutRows (const Axes& axes, const CutCurve& depth)
+{
+    CutRows rows {};
+    for (size_t i = 0; i < (size_t) kCutPoints; ++i)
+        rows[i] = axes.cutY (depth[i]);
+    return rows;
+}
+
+// The cut's points are held in blocks of this many, between anchors.
+constexpr size_t kCutBlock = 8;
+
+// The cut's line through its points' rows, or nothing while the cut is too shallow to show.
+void cutLine (juce::Path& line, const Axes& axes, const CutRows& rows, bool shown)
 {
     line.clear();
-    if (maxDepth <= kVisibleCutDb)
+    if (! shown)
         return;
 
     std::array<juce::Point<float>, kCutPoints> points;
     for (size_t i = 0; i < (size_t) kCutPoints; ++i)
-        points[i] = { axes.plot.getX() + axes.plot.getWidth() * cutAcross()[i], axes.cutY (depth[i]) };
+        points[i] = { axes.plot.getX() + axes.plot.getWidth() * cutAcross()[i], rows[i] };
 
     // Where the cut is shallow or gently bent, many points lie on one
     // straight line: a segment runs on from the last point kept while every
     // point it passes stays within 0.06 of a unit of it (far less than its
-    // smoothing shows); fewer joints are cheaper to stroke.
+    // smoothing shows); fewer joints are cheaper to stroke. Every block's
+    // anchors are kept, so a block's segments hang on its own points alone.
     constexpr float kTolerance = 0.06f;
-    constexpr size_t kLongestRun = 32;
     const auto passesNear = [&points] (size_t from, size_t to) {
         // The points run left to right, so the distance to the chord's line is the one to the chord.
         const auto d = points[to] - points[from];
@@ -275,7 +311,7 @@ void cutLine (juce::Path& line, const Axes& axes, const CutCurve& depth, double 
     addPoint (line, true, points[0]);
     size_t kept = 0;
     for (size_t i = 1; i + 1 < (size_t) kCutPoints; ++i)
-        if (i + 1 - kept > kLongestRun || ! passesNear (kept, i + 1))
+        if (i % kCutBlock == 0 || ! passesNear (kept, i + 1))
         {
             addPoint (line, false, points[i]);
             kept = i;
@@ -557,15 +593,29 @@ void SpectrumView::step()
     next.highHz = params.highHz;
     next.colour = qlui::rankColour (params.rank);
     next.maskerCount = reading.maskerCount;
-    bandPath (next.ownLine, own, axes);
+
+    // Unseen moves are not drawn: only what moves by a quarter pixel or
+    // more. The first step, and the first on a new plot, take every value.
+    const auto whole = heldPlot != axes.plot;
+    heldPlot = axes.plot;
+    const auto cutShown = maxDepth > kVisibleCutDb;
+    holdBands (shownOwn, own, axes, whole);
+    holdBands (shownAbove, above, axes, whole || next.maskerCount == 0);
+    const auto rows = cutRows (axes, depth);
+    if (whole || ! cutShown)
+        shownCutRows = rows;
+    else
+        ui::holdInBlocks (shownCutRows.data(), rows.data(), rows.size(), kCutBlock);
+
+    bandPath (next.ownLine, shownOwn, axes);
     if (next.maskerCount > 0)
-        bandPath (next.aboveLine, above, axes);
+        bandPath (next.aboveLine, shownAbove, axes);
     else
         next.aboveLine.clear();
-    cutLine (next.cutLine, axes, depth, maxDepth);
-    next.ownExtent = { axes.plot, next.ownLine, kStrokeReach };
-    next.aboveExtent = { axes.plot, next.aboveLine, kStrokeReach };
-    next.cutExtent = { axes.plot, next.cutLine, kStrokeReach };
+    cutLine (next.cutLine, axes, shownCutRows, cutShown);
+    next.ownExtent.measure (axes.plot, next.ownLine, kStrokeReach);
+    next.aboveExtent.measure (axes.plot, next.aboveLine, kStrokeReach);
+    next.cutExtent.measure (axes.plot, next.cutLine, kStrokeReach);
 
     // The texts change far more seldom than the curves.
     const auto inputs = TextInputs::of (role, next.maskerCount, maxDepth);

@@ -42,6 +42,10 @@ public:
     // The status that the shown values and the processor's present state give.
     Status currentStatus() const;
 
+    // The cut's line runs through this many points, evenly spread over the
+    // plot's log frequency axis.
+    static constexpr int kCutPoints = 200;
+
 private:
     using Bands = std::array<float, ql::kNumBands>;
 
@@ -107,6 +111,11 @@ private:
     Bands cut {};
     float giveWayDb = 0.0f;
     bool primed = false;
+    // The values the curves are drawn from: each moves on screen only by a
+    // quarter pixel or more. Taken whole at the first step and on a new plot.
+    Bands shownOwn {}, shownAbove {};
+    std::array<float, kCutPoints> shownCutRows {};
+    std::optional<juce::Rectangle<float>> heldPlot;
     ui::FrameBuffer frame;
     double backdropLowHz = 0.0, backdropHighHz = 0.0;
     int backdropKey = 0;

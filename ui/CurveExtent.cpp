@@ -5,8 +5,14 @@
 
 namespace ui
 {
-CurveExtent::CurveExtent (juce::Rectangle<float> a, const juce::Path& polyline, float p) : area (a), pad (p)
+void CurveExtent::measure (juce::Rectangle<float> a, const juce::Path& polyline, float p)
 {
+    area = a;
+    pad = p;
+    boxes.fill ({});
+    reaching.fill ({});
+    segments.clear();
+
     juce::Path::Iterator it (polyline);
     juce::Point<float> start, last;
     while (it.next())
@@ -52,30 +58,52 @@ int CurveExtent::stripOf (float x) const
 
 void CurveExtent::addSegment (juce::Point<float> a, juce::Point<float> b)
 {
-    const auto box = juce::Rectangle<float> (a, b).expanded (pad);
-    const auto last = stripOf (box.getRight());
-    for (auto s = stripOf (box.getX()); s <= last; ++s)
+    const auto index = (int) segments.size();
+    segments.push_back ({ a, b });
+
+    const auto whole = juce::Rectangle<float> (a, b).expanded (pad);
+    const auto last = stripOf (whole.getRight());
+    if (b.x < a.x)
+        std::swap (a, b);
+    for (auto s = stripOf (whole.getX()); s <= last; ++s)
     {
+        // Only the part of the segment within the pad of the strip's columns can ink them.
+        const auto left = s == 0 ? whole.getX() : area.getX() + area.getWidth() * (float) s / (float) kStrips - pad;
+        const auto right = s == kStrips - 1 ? whole.getRight()
+                                            : area.getX() + area.getWidth() * (float) (s + 1) / (float) kStrips + pad;
+        auto box = whole;
+        if (b.x > a.x)
+        {
+            const auto x0 = std::max (a.x, left), x1 = std::min (b.x, right);
+            if (x0 > x1)
+                continue;
+            const auto y0 = a.y + (b.y - a.y) * (x0 - a.x) / (b.x - a.x);
+            const auto y1 = a.y + (b.y - a.y) * (x1 - a.x) / (b.x - a.x);
+            box = juce::Rectangle<float>::leftTopRightBottom (x0, std::min (y0, y1), x1, std::max (y0, y1)).expanded (pad);
+        }
         auto& strip = boxes[(size_t) s];
         strip = strip.isEmpty() ? box : strip.getUnion (box);
+        auto& reach = reaching[(size_t) s];
+        reach = reach.isEmpty() ? juce::Range<int> (index, index + 1) : reach.withEnd (index + 1);
     }
 }
 
-void CurveExtent::addChange (juce::RectangleList<int>& out, const CurveExtent& before, const CurveExtent& after)
+// A polyline that runs along x reaches each strip with a run of its segments;
+// any other compares from the strip's first segment to its last.
+bool CurveExtent::sameSegmentsIn (const CurveExtent& other, int s) const
 {
-    for (size_t s = 0; s < (size_t) kStrips; ++s)
-    {
-        const auto& a = before.boxes[s];
-        const auto& b = after.boxes[s];
-        if (! a.isEmpty() || ! b.isEmpty())
-            out.add ((a.isEmpty() ? b : b.isEmpty() ? a : a.getUnion (b)).getSmallestIntegerContainer());
-    }
+    const auto mine = reaching[(size_t) s], theirs = other.reaching[(size_t) s];
+    if (mine.getLength() != theirs.getLength())
+        return false;
+    return std::equal (segments.begin() + mine.getStart(), segments.begin() + mine.getEnd(),
+                       other.segments.begin() + theirs.getStart());
 }
+
 juce::Rectangle<int> CurveExtent::changeInStrip (const CurveExtent& before, const CurveExtent& after, int s)
 {
     const auto& a = before.boxes[(size_t) s];
     const auto& b = after.boxes[(size_t) s];
-    if (a.isEmpty() && b.isEmpty())
+    if ((a.isEmpty() && b.isEmpty()) || before.sameSegmentsIn (after, s))
         return {};
 
     const auto box = (a.isEmpty() ? b : b.isEmpty() ? a : a.getUnion (b)).getSmallestIntegerContainer();

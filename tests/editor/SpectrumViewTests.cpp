@@ -2,6 +2,7 @@
 #include "editor/SpectrumView.h"
 
 #include "tests/engine/EngineHarness.h"
+#include "tests/support/MemoryWindow.h"
 #include "tests/support/PaintRecorder.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -567,6 +568,42 @@ TEST (SpectrumWithAudio, PaintsWhileTheAudioThreadWritesTheMeters)
     stop.store (true);
     audio.join();
     EXPECT_TRUE (view.currentStatus().text.isNotEmpty());
+}
+
+// Less than a quarter pixel is not seen: while the meters drift that little,
+// however long, the view asks for no repaint; a point that would move a
+// quarter pixel or more is drawn again.
+TEST_F (Spectrum, DriftsUnderAQuarterPixelAreNotDrawn)
+{
+    setRank (proc, 8);
+    proc.meterMaskerCount.store (1);
+    proc.meterDuckDb.store (3.0f);
+    setBands (proc.meterBandDb, -42.0f);
+    setBands (proc.meterMaskerDb, -30.0f);
+    MemoryWindow window (view);
+    paint();
+    window.takeDirty();
+
+    // 0.1 dB is 0.24 px on the level axis, 0.03 dB 0.18 px on the cut's.
+    setBands (proc.meterBandDb, -41.9f);
+    setBands (proc.meterMaskerDb, -30.1f);
+    proc.meterDuckDb.store (3.03f);
+    for (int step = 0; step < 30; ++step)
+    {
+        view.update();
+        EXPECT_TRUE (window.takeDirty().isEmpty()) << "step " << step;
+    }
+
+    const auto plotPixels = plot.getSmallestIntegerContainer();
+    for (const auto& move : std::vector<std::function<void()>> { [&] { setBands (proc.meterBandDb, -41.7f); },
+                                                                 [&] { setBands (proc.meterMaskerDb, -30.4f); },
+                                                                 [&] { proc.meterDuckDb.store (3.2f); } })
+    {
+        move();
+        view.update();
+        EXPECT_TRUE (window.takeDirty().intersects (plotPixels));
+        paint();
+    }
 }
 
 // A repaint draws again only around the curves that moved; what it shows must
